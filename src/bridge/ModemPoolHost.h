@@ -40,6 +40,8 @@ public:
     virtual std::string itemText(int row, int column, int bufferSize = 260) = 0;
     // Several cells of rows 0..rows-1 in one pass, row by row, the given
     // columns in order; the same texts as itemText would give one by one.
+    // When the program does not answer in time, every text of the pass is
+    // empty.
     virtual std::vector<std::string> readCells(int rows, const std::vector<int>& columns,
                                                int bufferSize = 260) = 0;
 

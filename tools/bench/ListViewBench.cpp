@@ -1,7 +1,9 @@
 // Reads a modem-pool double's list view under Wine the per-cell way (two
 // remote blocks allocated, written, read and freed for every cell) and the
-// batched way (one kept block, one write, one message per cell, one read),
-// for 64, 256 and 512 rows of two cells. A benchmark, not a test.
+// batched way (one kept block, one write, one message per cell of which only
+// the first and the last are waited for, one read), for 64, 256 and 512 rows
+// of two cells, beside the cost of one waited-for message per cell. A
+// benchmark, not a test.
 //   WINEPREFIX=... DISPLAY=... list-view-bench DOUBLES_DIR
 #include "platform/wine/WineModemPoolHost.h"
 #include "bridge/ModemPool.h"
@@ -23,58 +25,73 @@ extern char** environ;
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double bestMs(int runs, const std::function<void()>& read) {
-    double best = 1e18;
+// The median of several runs: on a small machine a single run may wait for
+// a sleeping core.
+double medianMs(int runs, const std::function<void()>& read) {
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
         read();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return best;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const fs::path doubles = argc > 1 ? argv[1] : "build/win32/doubles";
-    const fs::path exe = doubles / "CoolCard" / "CoolCard.exe";
-    const fs::path rows = fs::temp_directory_path() / "pb-bench-rows.txt";
-    {
-        std::ofstream out(rows);
-        for (int i = 0; i < 512; ++i) out << "COM" << i + 1 << "\t在线\t移动\t138" << 10000000 + i << "\t-60\n";
-    }
+namespace fs = std::filesystem;
+
+// Starts the double with 512 rows and measures it; false when it does not come up.
+bool measure(const fs::path& exe, const char* label, const fs::path& rows) {
     std::string control = "Z:" + rows.string();
     std::replace(control.begin(), control.end(), '/', '\\');
     std::string wine = pb::findWineLoader(), exeText = exe.string(), flag = "--control";
     char* args[] = {wine.data(), exeText.data(), flag.data(), control.data(), nullptr};
     pid_t pid = -1;
     if (wine.empty() || posix_spawn(&pid, wine.c_str(), nullptr, nullptr, args, environ) != 0) {
-        std::fprintf(stderr, "cannot start the double under Wine\n");
-        return 1;
+        std::fprintf(stderr, "cannot start %s under Wine\n", exeText.c_str());
+        return false;
     }
     pb::WineModemPoolHost host;
     pb::DetectedProgram found;
-    for (int i = 0; i < 100 && (found.kind == 0 || host.itemCount() < 512); ++i) {
+    for (int i = 0; i < 300 && (found.kind == 0 || host.itemCount() < 512); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (found.kind == 0) found = pb::detectModemPool(host);
     }
-    if (host.itemCount() < 512) {
-        std::fprintf(stderr, "the double did not come up\n");
-        kill(pid, SIGKILL);
-        return 1;
-    }
-    std::printf("List view of a 64-bit double under Wine, two cells a row (best of 3, ms)\n");
-    std::printf("%6s %12s %12s %10s %14s\n", "rows", "per-cell", "batched", "same",
-                "bare messages");
-    for (int n : {64, 256, 512}) {
-        std::vector<std::string> slow, fast;
-        double slowMs = bestMs(3, [&] { slow = host.readCellsOneByOne(n, {0, 3}); });
-        double fastMs = bestMs(3, [&] { fast = host.readCells(n, {0, 3}); });
-        double floorMs = bestMs(3, [&] { host.sendCountMessages(2 * n); });
-        std::printf("%6d %12.1f %12.1f %10s %14.1f\n", n, slowMs, fastMs,
-                    slow == fast ? "yes" : "NO", floorMs);
+    const bool up = host.itemCount() >= 512;
+    if (!up) {
+        std::fprintf(stderr, "%s did not come up\n", exeText.c_str());
+    } else {
+        std::printf("List view of a %s double under Wine, two cells a row (median of 9, ms)\n",
+                    label);
+        std::printf("%6s %12s %12s %10s %16s\n", "rows", "per-cell", "batched", "same",
+                    "waited messages");
+        for (int n : {64, 256, 512}) {
+            std::vector<std::string> slow, fast;
+            double slowMs = medianMs(9, [&] { slow = host.readCellsOneByOne(n, {0, 3}); });
+            double fastMs = medianMs(9, [&] { fast = host.readCells(n, {0, 3}); });
+            double floorMs = medianMs(9, [&] { host.sendCountMessages(2 * n); });
+            std::printf("%6d %12.1f %12.1f %10s %16.1f\n", n, slowMs, fastMs,
+                        slow == fast ? "yes" : "NO", floorMs);
+        }
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    return 0;
+    return up;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const fs::path doubles = argc > 1 ? argv[1] : "build/win32/doubles";
+    const fs::path rows = fs::temp_directory_path() / "pb-bench-rows.txt";
+    {
+        std::ofstream out(rows);
+        for (int i = 0; i < 512; ++i)
+            out << "COM" << i + 1 << "\t在线\t移动\t138" << 10000000 + i << "\t-60\n";
+    }
+    bool ok = measure(doubles / "CoolCard" / "CoolCard.exe", "64-bit", rows);
+    // The 32-bit double, where this machine can run one.
+    const fs::path x86 = doubles / "x86" / "CoolCard.exe";
+    if (fs::exists(x86)) ok = measure(x86, "32-bit", rows) && ok;
+    return ok ? 0 : 1;
 }

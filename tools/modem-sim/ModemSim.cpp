@@ -8,12 +8,15 @@
 //   <program>.exe [--kind N] [--class NAME] --control ROWS_FILE [--commands FILE]
 //
 // ROWS_FILE: UTF-8, one row per line, the five cells separated by tabs.
-// FILE: UTF-8 lines "sms<TAB>port<TAB>number<TAB>text" or "quit", each done once.
+// FILE: UTF-8 lines, each done once: "sms<TAB>port<TAB>number<TAB>text";
+// "stall<TAB>row<TAB>ms" (the next request for a cell of that row keeps the
+// program busy that long, as a program that hangs now and then); "quit".
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,9 @@ ULONGLONG gControlSize = ~0ULL;
 size_t gCommandsDone = 0;
 SOCKET gListener = INVALID_SOCKET;
 std::vector<SOCKET> gClients;
+WNDPROC gListProc = nullptr;
+int gStallRow = -1;
+DWORD gStallMs = 0;
 
 std::wstring widen(const std::string& utf8) {
     if (utf8.empty()) return {};
@@ -182,6 +188,10 @@ void runCommands(HWND window) {
             DestroyWindow(window);
             return;
         }
+        if (parts[0] == "stall" && parts.size() >= 3) {
+            gStallRow = atoi(parts[1].c_str());
+            gStallMs = (DWORD)atoi(parts[2].c_str());
+        }
         if (parts[0] == "sms" && parts.size() >= 4) {
             std::string text = parts[3];
             for (size_t i = 4; i < parts.size(); ++i) text += "\t" + parts[i];
@@ -232,6 +242,25 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
 }
 
+// The list view's own procedure, behind the stall of a "stall" command.
+LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM w, LPARAM l) {
+    if (message == LVM_GETITEMA && gStallRow >= 0 && l &&
+        reinterpret_cast<const LVITEMA*>(l)->iItem == gStallRow) {
+        gStallRow = -1;
+        Sleep(gStallMs);
+    }
+    return CallWindowProcW(gListProc, list, message, w, l);
+}
+
+// A real program may meet a fault anywhere; this one ends at once, so that a
+// test sees a reader that made it touch memory that is gone (Windows and
+// Wine would otherwise swallow faults inside sent messages).
+LONG CALLBACK endOnFault(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 int kindOfExecutable(const std::wstring& name) {
     if (name == L"叮叮摩卡.exe") return 1;
     if (name == L"CoolCard.exe") return 2;
@@ -280,6 +309,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     LocalFree(argv);
     if (gClass.empty()) gClass = defaultClass(gKind);
 
+    AddVectoredExceptionHandler(1, endOnFault);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     if (!registerListClass(instance)) return 2;
@@ -302,6 +332,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                     instance, nullptr);
     gList = CreateWindowExW(0, gClass.c_str(), L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 8, 24, 600,
                             340, panel, nullptr, instance, nullptr);
+    gListProc = (WNDPROC)SetWindowLongPtrW(gList, GWLP_WNDPROC, (LONG_PTR)listProc);
     static const wchar_t* kHeaders[2][kColumns] = {{L"端口", L"状态", L"运营商", L"号码", L"信号"},
                                                    {L"序号", L"端口", L"状态", L"运营商", L"号码"}};
     for (int c = 0; c < kColumns; ++c) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace pb::win32 {
 
@@ -80,11 +81,13 @@ std::uintptr_t emulatedMemoryBase() {
     return static_cast<std::uintptr_t>(std::strtoull(value, nullptr, 16));
 }
 
-LRESULT sendWithTimeout(HWND window, UINT message, WPARAM w, LPARAM l) {
+// The control's answer, or nothing when none came back: the window is gone,
+// or the program did not answer in time.
+std::optional<LRESULT> sendWithTimeout(HWND window, UINT message, WPARAM w, LPARAM l) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG | SMTO_BLOCK,
                              kMessageTimeoutMs, &result))
-        return 0;
+        return std::nullopt;
     return static_cast<LRESULT>(result);
 }
 
@@ -160,6 +163,12 @@ void* RemoteMemory::reserve(HANDLE process, size_t size) {
     process_ = process;
     size_ = size;
     return address_;
+}
+
+void RemoteMemory::abandon() {
+    address_ = nullptr;
+    process_ = nullptr;
+    size_ = 0;
 }
 
 void RemoteMemory::release() {
@@ -260,11 +269,23 @@ bool Win32ModemPool::attach(WindowId window, const std::string& expectedClass) {
 
 int Win32ModemPool::itemCount() {
     if (!target_) return 0;
-    return static_cast<int>(sendWithTimeout(target_, kGetItemCount, 0, 0));
+    return static_cast<int>(sendWithTimeout(target_, kGetItemCount, 0, 0).value_or(0));
+}
+
+bool Win32ModemPool::targetAnswers() const {
+    // A program that has not looked at its messages for a while would leave
+    // every request unanswered, and the memory it points into stranded.
+    return !IsHungAppWindow(target_);
+}
+
+bool Win32ModemPool::mayStillDeliver() const {
+    // An unanswered message to a window that still exists can be handled
+    // later, when the program wakes up: the memory it points into must stay.
+    return IsWindow(target_) != FALSE;
 }
 
 std::string Win32ModemPool::itemText(int row, int column, int bufferSize) {
-    if (!target_ || !process_ || bufferSize <= 0) return {};
+    if (!target_ || !process_ || bufferSize <= 0 || !targetAnswers()) return {};
     const size_t recordSize = target32_ ? kRecord32 : kRecord64;
     void* recordBlock = RemoteMemory::allocate(process_, recordSize);
     void* textBlock = RemoteMemory::allocate(process_, static_cast<size_t>(bufferSize));
@@ -273,9 +294,12 @@ std::string Win32ModemPool::itemText(int row, int column, int bufferSize) {
         const std::string record = makeRecord(
             target32_, row, column, reinterpret_cast<std::uintptr_t>(textBlock), bufferSize);
         RemoteMemory::write(process_, seenFromHere(recordBlock), record.data(), record.size());
-        if (sendWithTimeout(target_, kGetItemA, 0, reinterpret_cast<LPARAM>(recordBlock)))
+        const auto answer =
+            sendWithTimeout(target_, kGetItemA, 0, reinterpret_cast<LPARAM>(recordBlock));
+        if (answer && *answer)
             text = upToNul(RemoteMemory::read(process_, seenFromHere(textBlock),
                                               static_cast<size_t>(bufferSize)));
+        if (!answer && mayStillDeliver()) return text; // the blocks stay with the program
     }
     RemoteMemory::free(process_, textBlock);
     RemoteMemory::free(process_, recordBlock);
@@ -284,45 +308,65 @@ std::string Win32ModemPool::itemText(int row, int column, int bufferSize) {
 
 std::vector<std::string> Win32ModemPool::readCells(int rows, const std::vector<int>& columns,
                                                    int bufferSize) {
-    std::vector<std::string> texts;
-    if (!target_ || !process_ || rows <= 0 || columns.empty() || bufferSize <= 0) return texts;
+    if (rows <= 0 || columns.empty()) return {};
     const size_t cells = static_cast<size_t>(rows) * columns.size();
+    std::vector<std::string> texts(cells);
+    if (!target_ || !process_ || bufferSize <= 0 || !targetAnswers()) return texts;
     const size_t recordSize = target32_ ? kRecord32 : kRecord64;
     const size_t textSize = static_cast<size_t>(bufferSize);
     const size_t recordsBytes = cells * recordSize;
-    // One block for the pass: every record, then every text buffer.
+    // One block for the pass: every record, then every text buffer, all
+    // buffers zero so that a request the control refuses reads as empty text.
     auto* block = static_cast<char*>(batch_.reserve(process_, recordsBytes + cells * textSize));
-    if (!block) return std::vector<std::string>(cells);
+    if (!block) return texts;
+    auto recordAt = [&](size_t i) { return reinterpret_cast<LPARAM>(block + i * recordSize); };
+    auto textAt = [&](size_t i) {
+        return static_cast<std::uint64_t>(
+            reinterpret_cast<std::uintptr_t>(block + recordsBytes + i * textSize));
+    };
     std::string image(recordsBytes + cells * textSize, '\0');
     for (size_t i = 0; i < cells; ++i) {
         const int row = static_cast<int>(i / columns.size());
         const int column = columns[i % columns.size()];
-        const auto textAddress = reinterpret_cast<std::uintptr_t>(block + recordsBytes + i * textSize);
         image.replace(i * recordSize, recordSize,
-                      makeRecord(target32_, row, column, textAddress, bufferSize));
+                      makeRecord(target32_, row, column, textAt(i), bufferSize));
     }
-    RemoteMemory::write(process_, seenFromHere(block), image.data(), image.size());
-    std::vector<bool> answered(cells);
-    for (size_t i = 0; i < cells; ++i)
-        answered[i] = sendWithTimeout(target_, kGetItemA, 0,
-                                      reinterpret_cast<LPARAM>(block + i * recordSize)) != 0;
+    if (!RemoteMemory::write(process_, seenFromHere(block), image.data(), image.size()))
+        return texts;
+
+    // Every cross-process round trip costs a wake-up of both programs, so
+    // only the first and the last cell wait for their answers. The first
+    // tells whether the program answers at all (nothing more is queued for
+    // one that does not); the cells between are sent without waiting; and
+    // since a thread's sent messages are handled in the order they were
+    // sent, the answer to the last means every earlier one has been handled.
+    std::vector<char> refused(cells, 0);
+    auto askAndWait = [&](size_t i) {
+        const auto answer = sendWithTimeout(target_, kGetItemA, 0, recordAt(i));
+        if (answer) refused[i] = *answer == 0;
+        return answer.has_value();
+    };
+    bool complete = askAndWait(0);
+    for (size_t i = 1; complete && i + 1 < cells; ++i)
+        SendNotifyMessageA(target_, kGetItemA, 0, recordAt(i));
+    if (complete && cells > 1) complete = askAndWait(cells - 1);
+    if (!complete) {
+        // Messages already queued may still be handled later, into this block.
+        if (mayStillDeliver()) batch_.abandon();
+        return texts;
+    }
+
     const std::string back = RemoteMemory::read(process_, seenFromHere(block), image.size());
-    texts.reserve(cells);
     for (size_t i = 0; i < cells; ++i) {
-        if (!answered[i]) {
-            texts.emplace_back();
-            continue;
-        }
-        const std::uint64_t expected =
-            reinterpret_cast<std::uintptr_t>(block + recordsBytes + i * textSize);
+        if (refused[i]) continue;
         const std::uint64_t actual =
             recordTextAddress(target32_, back.substr(i * recordSize, recordSize));
-        if (actual != expected && actual != 0) {
+        if (actual != textAt(i) && actual != 0) {
             // The control pointed the record at text of its own instead of copying.
             void* text = reinterpret_cast<void*>(static_cast<std::uintptr_t>(actual));
-            texts.push_back(upToNul(RemoteMemory::read(process_, seenFromHere(text), textSize)));
+            texts[i] = upToNul(RemoteMemory::read(process_, seenFromHere(text), textSize));
         } else {
-            texts.push_back(upToNul(back.substr(recordsBytes + i * textSize, textSize)));
+            texts[i] = upToNul(back.substr(recordsBytes + i * textSize, textSize));
         }
     }
     return texts;

@@ -19,6 +19,9 @@ public:
     // Keeps one block of at least `size` bytes in `process`, reusing it.
     void* reserve(HANDLE process, size_t size);
     void release();
+    // Forgets the block without freeing it: the program may still write
+    // into it, and it goes when the program ends.
+    void abandon();
 
     static void* allocate(HANDLE process, size_t size);
     static void free(HANDLE process, void* address);
@@ -55,6 +58,8 @@ public:
 
 private:
     void closeTarget();
+    bool targetAnswers() const;
+    bool mayStillDeliver() const;
     // The address this process reads and writes for memory the target sees
     // at `targetAddress` (the same, but for an emulated 32-bit program).
     void* seenFromHere(void* targetAddress) const;
