@@ -173,9 +173,7 @@ void RemoteMemory::abandon() {
 
 void RemoteMemory::release() {
     if (address_) free(process_, address_);
-    address_ = nullptr;
-    process_ = nullptr;
-    size_ = 0;
+    abandon();
 }
 
 Win32ModemPool::~Win32ModemPool() { closeTarget(); }
