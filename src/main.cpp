@@ -2,7 +2,7 @@
 // this file only reads the command line and starts the window flow.
 #include "app/Credentials.h"
 #include "app/Deployment.h"
-#include "ui/AppShell.h"
+#include "ui/shell/AppShell.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,7 +22,8 @@ void printHelp() {
         "  --help        this text\n"
         "\n"
         "The remembered login is kept in %s\n"
-        "(folder: $POOLBRIDGE_CONFIG_DIR, else $XDG_CONFIG_HOME/PoolBridge or ~/.config/PoolBridge).\n",
+        "(folder: $POOLBRIDGE_CONFIG_DIR, else $XDG_CONFIG_HOME/PoolBridge or "
+        "~/.config/PoolBridge).\n",
         pb::defaultServerAddress().c_str(), pb::settingsFilePath().c_str());
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/Credentials.h"
 
-#include "app/Gbk.h"
-#include "app/IniFile.h"
+#include "base/Gbk.h"
+#include "base/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,9 @@ constexpr const char* kSection = "merchantLogin";
 bool ensurePrivateDirectory(const std::string& dir) {
     QDir d;
     if (!d.mkpath(QString::fromStdString(dir))) return false;
-    return QFile::setPermissions(QString::fromStdString(dir),
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ExeOwner);
+    return QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
 }
 } // namespace
 
@@ -30,7 +30,9 @@ std::string settingsDirectory() {
     return std::string(home ? home : ".") + "/.config/PoolBridge";
 }
 
-std::string settingsFilePath() { return settingsDirectory() + "/Qirra.ini"; }
+std::string settingsFilePath() {
+    return settingsDirectory() + "/Qirra.ini";
+}
 
 RememberedLogin readRememberedLogin() {
     IniFile ini(settingsFilePath());
@@ -43,8 +45,7 @@ RememberedLogin readRememberedLogin() {
     return login;
 }
 
-bool writeRememberedLogin(bool remember, const std::string& userName,
-                          const std::string& password) {
+bool writeRememberedLogin(bool remember, const std::string& userName, const std::string& password) {
     if (!ensurePrivateDirectory(settingsDirectory())) return false;
     IniFile ini(settingsFilePath());
     bool ok = true;

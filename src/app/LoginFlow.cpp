@@ -1,9 +1,9 @@
 #include "app/LoginFlow.h"
 
-#include "app/Gbk.h"
-#include "app/Text.h"
+#include "base/Gbk.h"
+#include "base/Text.h"
+#include "base/json/ScriptJson.h"
 #include "net/ApiEnvelope.h"
-#include "net/ScriptJson.h"
 
 namespace pb {
 
@@ -11,19 +11,18 @@ bool loginInputMissing(const std::string& userName, const std::string& password)
     return trimSpaces(userName).empty() || trimSpaces(password).empty();
 }
 
-LoginResult requestLogin(Session& session, const std::string& userName,
+LoginResult requestLogin(const ApiContext& api, const std::string& userName,
                          const std::string& password) {
     JMap fields;
     fields.CreateByDatas(
         {{"userName", userName}, {"password", base64OfGbk(password)}, {"from", "merchant"}});
-    JMap reply = callFormApi(session, "login", fields);
-    session.token = reply.GetString("token");
-    return {replySucceeded(reply), reply.GetString("message")};
+    JMap reply = callFormApi(api, "login", fields);
+    return {replySucceeded(reply), reply.GetString("message"), reply.GetString("token")};
 }
 
-std::string fetchNotice(const Session& session) {
+std::string fetchNotice(const ApiContext& api) {
     ScriptJson doc;
-    doc.parse(callRawApi(session.baseUrl + "getNotice", "token=" + session.token));
+    doc.parse(callRawApi(api.baseUrl + "getNotice", "token=" + api.token));
     return textFromBase64Gbk(doc.getText("notice"));
 }
 

@@ -2,7 +2,7 @@
 // notice that follows it.
 #pragma once
 
-#include "app/Session.h"
+#include "net/ApiEnvelope.h"
 
 #include <string>
 
@@ -15,14 +15,14 @@ bool loginInputMissing(const std::string& userName, const std::string& password)
 struct LoginResult {
     bool succeeded = false;
     std::string message;
+    std::string token; // the reply's token, kept whatever the status says
 };
 
 // Sends the untrimmed texts; the password travels as Base64 of its GBK bytes.
-// The reply's token is stored in the session whatever the status says.
-LoginResult requestLogin(Session& session, const std::string& userName,
+LoginResult requestLogin(const ApiContext& api, const std::string& userName,
                          const std::string& password);
 
 // The platform's notice (Base64 of GBK text); empty when it cannot be had.
-std::string fetchNotice(const Session& session);
+std::string fetchNotice(const ApiContext& api);
 
 } // namespace pb

@@ -1,13 +1,12 @@
-// The one process-wide record of shared state. Texts written while
-// LoginWindow is open (token, baseUrl, machineToken) are fixed before any
-// worker thread starts, so workers read them without a lock.
+// The login's shared state: who is logged in, where the platform is, and the
+// fee rates. Texts written while LoginWindow is open (token, baseUrl,
+// machineToken) are fixed before the main window opens; workers never read
+// the session itself, they get a copy of its ApiContext.
 #pragma once
 
-#include "bridge/ServiceLog.h"
-#include "bridge/WorkerPool.h"
+#include "net/ApiEnvelope.h"
 
 #include <array>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,15 @@ struct Session {
     std::string registerPath;
     std::string machineToken;
 
-    // Written once by the fee thread before the pages read them.
+    // Set on the UI thread once the fee load has come back; 0 until then.
     std::array<float, 6> feeRates{};
 
-    std::atomic<bool> serviceRunning{false};
-    std::atomic<bool> serviceStopped{false};
-
-    ServiceLog serviceLog;
-    WorkerPool workerPool;
+    ApiContext api() const { return {baseUrl, token, machineToken}; }
 };
+
+// Stores the routes and the registration path and chooses row 0 when there is one.
+void applyRouteList(Session& session, const RouteList& routes);
+// baseUrl := the route of the row (rows counted from 0); other rows change nothing.
+void chooseRoute(Session& session, int row);
 
 } // namespace pb

@@ -1,31 +1,27 @@
 #include "app/Update.h"
 
-#include "app/Text.h"
+#include "base/Number.h"
+#include "base/Text.h"
+#include "base/json/ScriptJson.h"
 #include "net/ApiEnvelope.h"
 #include "net/HttpRequest.h"
-#include "net/ScriptJson.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 
-#include <cstdlib>
-
 namespace pb {
 
-UpdateOffer fetchUpdateOffer(const Session& session) {
+UpdateOffer fetchUpdateOffer(const std::string& baseUrl) {
     ScriptJson doc;
-    doc.parse(callRawApi(session.baseUrl + "check", "type=2"));
-    return {doc.getText("data.version"), doc.getText("data.downloadUrl"), doc.getText("data.title")};
+    doc.parse(callRawApi(baseUrl + "check", "type=2"));
+    return {doc.getText("data.version"), doc.getText("data.downloadUrl"),
+            doc.getText("data.title")};
 }
 
 bool offersNewerVersion(const UpdateOffer& offer) {
-    const char* text = offer.version.c_str();
-    char* end = nullptr;
-    float version = std::strtof(text, &end);
-    if (end == text) version = 0;
-    return version > static_cast<float>(kClientVersion);
+    return parseLeadingFloat(offer.version) > static_cast<float>(kClientVersion);
 }
 
 std::string updateFileName(const UpdateOffer& offer) {
@@ -61,8 +57,8 @@ UpdateOutcome installUpdate(const UpdateOffer& offer, const UpdateSite& site) {
     if (!file.open(QIODevice::WriteOnly)) return UpdateOutcome::WriteFailed;
     file.write(download.bodyBytesOut.data(), static_cast<qint64>(download.bodyBytesOut.size()));
     if (!file.commit()) return UpdateOutcome::WriteFailed;
-    QFile::setPermissions(file.fileName(), QFileInfo(QString::fromStdString(site.executablePath))
-                                               .permissions());
+    QFile::setPermissions(file.fileName(),
+                          QFileInfo(QString::fromStdString(site.executablePath)).permissions());
     // A new build written over the running one must not be cleaned away.
     const bool sameFile = QFileInfo(file.fileName()).absoluteFilePath() ==
                           QFileInfo(QString::fromStdString(site.executablePath)).absoluteFilePath();

@@ -3,8 +3,6 @@
 // the program has ended.
 #pragma once
 
-#include "app/Session.h"
-
 #include <functional>
 #include <string>
 
@@ -18,8 +16,8 @@ struct UpdateOffer {
     std::string title;
 };
 
-// Sends "check" (body "type=2") to the session's base URL.
-UpdateOffer fetchUpdateOffer(const Session& session);
+// Sends "check" (body "type=2") to the base URL.
+UpdateOffer fetchUpdateOffer(const std::string& baseUrl);
 
 // The leading decimal number of the version text (0 when there is none),
 // as a single-precision value, is greater than the client's version.

@@ -1,16 +1,16 @@
 #include "bridge/ServiceLog.h"
 
-#include "app/DateTimeFormat.h"
+#include "base/Clock.h"
+#include "base/DateTimeFormat.h"
 
 #include <algorithm>
 
 namespace pb {
 
-ServiceLog::ServiceLog() : clock_(localNow) {}
-
 void ServiceLog::appendLog(const std::string& text) {
     std::lock_guard<std::mutex> guard(logLock_);
-    pendingLogLines_.push_back("[" + formatDateTime(clock_(), "", "hh:mm:ss", true) + "] " + text);
+    pendingLogLines_.push_back(
+        "[" + formatDateTime(Clock::current().localNow(), "", "hh:mm:ss", true) + "] " + text);
 }
 
 std::vector<std::string> ServiceLog::takePending() {
@@ -28,7 +28,8 @@ int countLogLines(const std::string& text) {
 
 std::string logBlock(const std::vector<std::string>& lines) {
     std::string block;
-    for (const std::string& line : lines) block += line + "\r\n";
+    for (const std::string& line : lines)
+        block += line + "\r\n";
     return block;
 }
 

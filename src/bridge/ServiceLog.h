@@ -1,10 +1,8 @@
-// The service log: lines queued from any thread, shown in batches by the
-// drain, the log box kept at 1000 lines.
+// The service log: lines queued from any thread, stamped with the local time
+// of the program's clock, shown in batches by the drain, the log box kept at
+// 1000 lines.
 #pragma once
 
-#include "app/DateTimeFormat.h"
-
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,23 +13,12 @@ inline constexpr int kLogBoxMaxLines = 1000;
 
 class ServiceLog {
 public:
-    using Clock = std::function<DateTime()>; // the local time of now; a seam for tests
-
-    ServiceLog();
-    explicit ServiceLog(Clock clock) : clock_(std::move(clock)) {}
-
-    void setClock(Clock clock) {
-        std::lock_guard<std::mutex> guard(logLock_);
-        clock_ = std::move(clock);
-    }
-
     // Queues "[HH:mm:ss] text" and returns at once; callable from any thread.
     void appendLog(const std::string& text);
     // Takes every pending line, oldest first, leaving none.
     std::vector<std::string> takePending();
 
 private:
-    Clock clock_;
     std::mutex logLock_;
     std::vector<std::string> pendingLogLines_;
 };

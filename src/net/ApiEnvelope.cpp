@@ -1,11 +1,11 @@
 #include "net/ApiEnvelope.h"
 
-#include "app/Gbk.h"
-#include "app/Text.h"
-#include "app/UiThread.h"
-#include "app/Waiting.h"
+#include "base/Gbk.h"
+#include "base/Text.h"
+#include "base/UiThread.h"
+#include "base/Waiting.h"
+#include "base/json/ScriptJson.h"
 #include "net/HttpRequest.h"
-#include "net/ScriptJson.h"
 
 #include <openssl/evp.h>
 
@@ -20,7 +20,8 @@ std::string randomGuidText() {
     unsigned char bytes[16];
     for (int i = 0; i < 16; i += 8) {
         uint64_t v = rng();
-        for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<unsigned char>(v >> (8 * k));
+        for (int k = 0; k < 8; ++k)
+            bytes[i + k] = static_cast<unsigned char>(v >> (8 * k));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
@@ -70,33 +71,22 @@ RouteList fetchRouteList(const std::string& defaultServer) {
     return routes;
 }
 
-void applyRouteList(Session& session, const RouteList& routes) {
-    session.routeUrls = routes.urls;
-    session.registerPath = routes.reg;
-    if (!session.routeUrls.empty()) chooseRoute(session, 0);
-}
-
-void chooseRoute(Session& session, int row) {
-    if (row >= 0 && row < static_cast<int>(session.routeUrls.size()))
-        session.baseUrl = session.routeUrls[static_cast<size_t>(row)];
-}
-
 std::string makeMachineToken() {
     return md5LowerHex(replaceAll(randomGuidText(), "-", ""));
 }
 
-JMap callFormApi(const Session& session, const std::string& action, const JMap& fields) {
+JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields) {
     const HttpReply reply = httpRequest(
-        {.url = session.baseUrl + action, .method = kPost, .bodyText = fields.ToFormString("UTF-8")});
+        {.url = api.baseUrl + action, .method = kPost, .bodyText = fields.ToFormString("UTF-8")});
     JMap result;
     result.FromJSON(reply.text, true);
     return result;
 }
 
-JMap callStructuredApi(const Session& session, const std::string& action, const JMap& fields,
+JMap callStructuredApi(const ApiContext& api, const std::string& action, const JMap& fields,
                        bool repeatUntilJson, const KeepTrying& keepTrying) {
     const std::string body = encodeGbk(jsonToFormBody(fields.ToJSON()));
-    const std::string url = session.baseUrl + action;
+    const std::string url = api.baseUrl + action;
     std::string text = postBytes(url, body);
     while (repeatUntilJson) {
         ScriptJson check;
@@ -139,6 +129,8 @@ std::string jsonOrFallback(const std::string& replyText) {
     return check.parse(replyText) ? replyText : std::string(kFallbackReply);
 }
 
-bool replySucceeded(const JMap& reply) { return reply.GetString("status") == "0"; }
+bool replySucceeded(const JMap& reply) {
+    return reply.GetString("status") == "0";
+}
 
 } // namespace pb

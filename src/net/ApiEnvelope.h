@@ -3,14 +3,21 @@
 // envelope whose status "0" means success.
 #pragma once
 
-#include "app/Session.h"
-#include "net/JsonDocument.h"
+#include "base/json/JsonDocument.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace pb {
+
+// What a call needs of the login: where to send it and who sends it. A value,
+// copied into whatever task makes the call.
+struct ApiContext {
+    std::string baseUrl; // ends in "/"; the action name is appended
+    std::string token;
+    std::string machineToken;
+};
 
 inline constexpr const char* kFallbackReply = "{'status':1,'message':'抱歉，暂时连接不上服务器'}";
 
@@ -26,20 +33,16 @@ struct RouteList {
 // GET defaultServer + "clientRoute"; an unreachable server or a reply that is
 // not JSON reads as the fallback reply (status 1).
 RouteList fetchRouteList(const std::string& defaultServer);
-// Stores the routes and the registration path in the session and chooses
-// row 0 when there is one.
-void applyRouteList(Session& session, const RouteList& routes);
-void chooseRoute(Session& session, int row);
 
 // 32 lower-case hex digits: the MD5 of a fresh random GUID.
 std::string makeMachineToken();
 
-JMap callFormApi(const Session& session, const std::string& action, const JMap& fields);
+JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields);
 
 // Keeps repeating (about once a second) while the reply is not JSON and
 // keepTrying answers true; with repeatUntilJson off it sends once.
 using KeepTrying = std::function<bool()>;
-JMap callStructuredApi(const Session& session, const std::string& action, const JMap& fields,
+JMap callStructuredApi(const ApiContext& api, const std::string& action, const JMap& fields,
                        bool repeatUntilJson, const KeepTrying& keepTrying = {});
 
 // Posts the body unchanged (as GBK bytes) and returns the reply text.

@@ -1,9 +1,10 @@
 #include "net/HttpRequest.h"
 
-#include "app/Gbk.h"
-#include "app/Text.h"
-#include "app/UiThread.h"
-#include "net/RegexHelper.h"
+#include "base/Gbk.h"
+#include "base/Number.h"
+#include "base/RegexHelper.h"
+#include "base/Text.h"
+#include "base/UiThread.h"
 
 #include <curl/curl.h>
 
@@ -33,8 +34,8 @@ constexpr DefaultHeader kDefaultHeaders[] = {
     {"Cache-Control: no-cache", "Cache-Control: ", false},
 };
 
-constexpr const char* kVerbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE",
-                                  "CONNECT"};
+constexpr const char* kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
+                                  "OPTIONS", "DELETE", "TRACE", "CONNECT"};
 
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
@@ -104,8 +105,8 @@ struct Transfer {
     // True when the failure happened while a response was being read, not
     // while a redirect was being followed to another request.
     bool responseInProgress() const {
-        bool redirecting = followsRedirects && headersDone && statusCode >= 300 &&
-                           statusCode < 400 && hasLocation;
+        bool redirecting =
+            followsRedirects && headersDone && statusCode >= 300 && statusCode < 400 && hasLocation;
         return gotStatus && !redirecting;
     }
 };
@@ -188,8 +189,8 @@ const char* failureText(CURLcode code, CURL* easy, const Transfer& t) {
 bool hasHeaderLine(const std::string& headerText, std::string_view name) {
     for (const std::string& line : splitText(headerText, "\r\n")) {
         size_t colon = line.find(':');
-        if (colon != std::string::npos && toLowerAscii(trimSpaces(line.substr(0, colon))) ==
-                                               toLowerAscii(name))
+        if (colon != std::string::npos &&
+            toLowerAscii(trimSpaces(line.substr(0, colon))) == toLowerAscii(name))
             return true;
     }
     return false;
@@ -220,8 +221,8 @@ void readResponseHeaders(const Transfer& t, const std::string& cookiesIn, bool m
     first = first.substr(0, first.find_first_of("\r\n"));
     size_t space = first.find(' ');
     if (!keepErrorStatus)
-        reply.statusOut = space == std::string_view::npos ? std::string()
-                                                          : std::string(first.substr(space + 1));
+        reply.statusOut =
+            space == std::string_view::npos ? std::string() : std::string(first.substr(space + 1));
     for (std::string line : splitText(reply.headersOut, "\r\n")) {
         size_t sep = line.find(": ");
         if (sep != std::string::npos && line.substr(0, sep) == "Set-Cookie") {
@@ -249,8 +250,12 @@ std::string applyDeclaredCharset(const std::string& text) {
 
 } // namespace
 
-void abortAllHttpExchanges() { gAborting = true; }
-void resumeHttpExchanges() { gAborting = false; }
+void abortAllHttpExchanges() {
+    gAborting = true;
+}
+void resumeHttpExchanges() {
+    gAborting = false;
+}
 
 std::string normaliseHeaderNames(const std::string& headerLines) {
     std::vector<std::string> out;
@@ -284,7 +289,8 @@ std::string mergeCookies(const std::string& sent, const std::string& returned) {
     for (const std::string& item : items) {
         if (endsWith(item, "=deleted")) continue;
         bool repeated = false;
-        for (const std::string& earlier : result) repeated = repeated || earlier == item;
+        for (const std::string& earlier : result)
+            repeated = repeated || earlier == item;
         if (!repeated) result.push_back(item);
     }
     return joinText(result, "; ");
@@ -396,7 +402,8 @@ HttpReply httpRequest(const HttpRequestParams& p) {
     for (const std::string& line : splitText(headerText, "\r\n"))
         if (!line.empty()) headersOk = headersOk && append(line);
     for (const char* name : {"Accept", "Content-Type", "Expect"})
-        if (!hasHeaderLine(headerText, name)) headersOk = headersOk && append(std::string(name) + ":");
+        if (!hasHeaderLine(headerText, name))
+            headersOk = headersOk && append(std::string(name) + ":");
     if (!headersOk || curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) {
         reply.statusOut = http_error::kHeaders;
         return reply;

@@ -1,4 +1,4 @@
-#include "app/DateTimeFormat.h"
+#include "base/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Replies come from the network: whatever arrives, the documents answer
 // false or absent and never crash or hang.
-#include "net/JsonDocument.h"
-#include "net/ScriptJson.h"
+#include "base/json/JsonDocument.h"
+#include "base/json/ScriptJson.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,19 @@ using namespace pb;
 namespace {
 std::vector<std::string> hostileTexts() {
     std::vector<std::string> texts = {
-        R"({"status":"0","data":[{"na)",              // cut off
+        R"({"status":"0","data":[{"na)",                     // cut off
         std::string(100000, '[') + std::string(100000, ']'), // deeply nested
         std::string(100000, '{'),
-        std::string("{\"a\":\"\xC3\x28\"}"),            // invalid UTF-8
-        std::string("{\"a\":\"x\0y\"}", 11),             // NUL inside
+        std::string("{\"a\":\"\xC3\x28\"}"), // invalid UTF-8
+        std::string("{\"a\":\"x\0y\"}", 11), // NUL inside
         "{'a':'unterminated",
         "{\"a\":1}trailing",
         "\xEF\xBB\xBF",
     };
     std::mt19937 rng(7);
     std::string binary(4096, '\0');
-    for (char& c : binary) c = static_cast<char>(rng());
+    for (char& c : binary)
+        c = static_cast<char>(rng());
     texts.push_back(binary);
     return texts;
 }
@@ -43,8 +44,8 @@ TEST(HostileInput, DocumentsRefuseWithoutCrashing) {
 
 TEST(HostileInput, HugeButValidReplyIsRead) {
     std::string big = R"({"status":"0","data":[)";
-    for (int i = 0; i < 100000; ++i) big += (i ? "," : "") + std::string(R"({"id":)") +
-                                            std::to_string(i) + "}";
+    for (int i = 0; i < 100000; ++i)
+        big += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
     big += "]}";
     JMap map;
     ASSERT_TRUE(map.FromJSON(big));

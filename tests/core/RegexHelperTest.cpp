@@ -1,4 +1,4 @@
-#include "net/RegexHelper.h"
+#include "base/RegexHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(RegexHelper, DigitsInOrderAndNumberingFromOne) {
     RegexHelper r;
     ASSERT_TRUE(r.create("[0-9]", "a1中2b３4"));
     std::string digits;
-    for (int i = 1; i <= r.matchCount(); ++i) digits += r.matchText(i);
+    for (int i = 1; i <= r.matchCount(); ++i)
+        digits += r.matchText(i);
     EXPECT_EQ(digits, "124");
     EXPECT_EQ(r.matchText(0), "");
     ASSERT_TRUE(r.create("(a)(x)?", "ab"));

@@ -1,4 +1,4 @@
-#include "net/ScriptJson.h"
+#include "base/json/ScriptJson.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ TEST(ScriptJson, FallbackReplyWithSingleQuotesParses) {
 
 TEST(ScriptJson, TextsThatAreNoDocumentDoNotParse) {
     ScriptJson doc;
-    for (const char* text : {"", "null", "<html><body>502 Bad Gateway</body></html>",
-                             "{\"status\":0", "   "})
+    for (const char* text :
+         {"", "null", "<html><body>502 Bad Gateway</body></html>", "{\"status\":0", "   "})
         EXPECT_FALSE(doc.parse(text)) << text;
 }
 

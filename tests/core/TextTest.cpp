@@ -1,12 +1,15 @@
-#include "app/Gbk.h"
-#include "app/Text.h"
+#include "base/Text.h"
+#include "base/Gbk.h"
+#include "base/Number.h"
 
 #include <gtest/gtest.h>
 
 using namespace pb;
 
 TEST(Text, TrimRemovesAsciiAndFullWidthSpacesOnly) {
-    EXPECT_EQ(trimSpaces("  \xE3\x80\x80" "abc \xE3\x80\x80 "), "abc");
+    EXPECT_EQ(trimSpaces("  \xE3\x80\x80"
+                         "abc \xE3\x80\x80 "),
+              "abc");
     EXPECT_EQ(trimSpaces("\tabc\r\n"), "\tabc\r\n");
     EXPECT_EQ(trimSpaces("a b"), "a b");
     EXPECT_EQ(trimSpaces("   "), "");
@@ -25,7 +28,8 @@ TEST(Text, SplitKeepsInnerEmptyFieldsAndAddsNoneAfterTrailingSeparator) {
         {"a\r\nb\r\n", "\r\n", {"a", "b"}},
         {"one", "\r\n", {"one"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitText(c.text, c.sep), c.parts) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(splitText(c.text, c.sep), c.parts) << c.text;
 }
 
 TEST(Text, NumbersAndMoney) {
@@ -66,8 +70,12 @@ TEST(Gbk, DecodingLosesNoValidSequenceAndSurvivesGarbage) {
     // A lone lead byte at the end becomes U+FFFD; the text before it stays.
     EXPECT_EQ(decodeGbk("ab\xB6"), "ab\xEF\xBF\xBD");
     // A character GBK lacks becomes '?'.
-    EXPECT_EQ(encodeGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
-    EXPECT_EQ(encodeGbk("a\xFF" "b"), "a?b");
+    EXPECT_EQ(encodeGbk("a\xF0\x9F\x98\x80"
+                        "b"),
+              "a?b");
+    EXPECT_EQ(encodeGbk("a\xFF"
+                        "b"),
+              "a?b");
 }
 
 TEST(Gbk, Base64OfChinesePasswordIsOfItsGbkBytes) {

@@ -1,4 +1,4 @@
-#include "app/Waiting.h"
+#include "base/Waiting.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,11 +38,8 @@ TEST(TrimLineBreaks, EdgesGoInnerBreaksStay) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"\r\na\r\nb\r\n", "a\r\nb"},
-        {"a\r\nb", "a\r\nb"},
-        {"", ""},
-        {"a\n", "a"},
-        {"\ra", "a"},
+        {"\r\na\r\nb\r\n", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"", ""}, {"a\n", "a"}, {"\ra", "a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(trimLineBreaks(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(trimLineBreaks(c.in), c.out) << c.in;
 }

@@ -1,8 +1,9 @@
 #include "net/ApiEnvelope.h"
 
-#include "app/Gbk.h"
-#include "net/ScriptJson.h"
 #include "PlatformSim.h"
+#include "app/Session.h"
+#include "base/Gbk.h"
+#include "base/json/ScriptJson.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     }
 
     pb::sim::PlatformSim sim;
-    Session session;
+    ApiContext session;
 };
 
 } // namespace
@@ -50,7 +51,7 @@ TEST_F(Envelope, RouteListFillsRoutesAndChoosingARowMovesLaterRequests) {
     EXPECT_EQ(s.registerPath, "register.html");
     chooseRoute(s, 1);
     EXPECT_EQ(s.baseUrl, sim.baseUrl() + "line2/");
-    callFormApi(s, "getUserInfo", JMap());
+    callFormApi(s.api(), "getUserInfo", JMap());
     EXPECT_EQ(sim.requestsFor("getUserInfo").at(0).path, "/line2/getUserInfo");
     chooseRoute(s, 7); // no such row: nothing changes
     EXPECT_EQ(s.baseUrl, sim.baseUrl() + "line2/");
@@ -102,7 +103,8 @@ TEST_F(Envelope, FormBodiesArePercentEncodedUtf8InInsertionOrder) {
 TEST(JsonToFormBody, StringsLoseTheirQuotesOtherValuesStayJson) {
     EXPECT_EQ(jsonToFormBody(R"({"token":"ab","autoSelect":1,"data":[{"id":"5"}]})"),
               R"(token=ab&autoSelect=1&data=[{"id":"5"}])");
-    EXPECT_EQ(jsonToFormBody(R"({"say":"a \"b\"","n":null,"f":false})"), "say=a \\b\\&n=null&f=false");
+    EXPECT_EQ(jsonToFormBody(R"({"say":"a \"b\"","n":null,"f":false})"),
+              "say=a \\b\\&n=null&f=false");
     EXPECT_EQ(jsonToFormBody("not json"), "");
 }
 
@@ -111,8 +113,9 @@ TEST(ReplySucceeded, OnlyStatusZeroAsTextSucceeds) {
         const char* reply;
         bool succeeded;
     } cases[] = {
-        {R"({"status":0})", true},    {R"({"status":"0"})", true},  {R"({"status":"00"})", false},
-        {R"({"status":false})", false}, {R"({"message":"x"})", false}, {"", false},
+        {R"({"status":0})", true},     {R"({"status":"0"})", true},
+        {R"({"status":"00"})", false}, {R"({"status":false})", false},
+        {R"({"message":"x"})", false}, {"", false},
         {R"({"status":1})", false},
     };
     for (const auto& c : cases) {
@@ -130,7 +133,8 @@ TEST(JsonOrFallback, KeepsJsonReplacesTheRest) {
 
 TEST_F(Envelope, LoginRefusedAndAccepted) {
     JMap wrong;
-    wrong.CreateByDatas({{"userName", "demo"}, {"password", base64OfGbk("nope")}, {"from", "merchant"}});
+    wrong.CreateByDatas(
+        {{"userName", "demo"}, {"password", base64OfGbk("nope")}, {"from", "merchant"}});
     JMap refused = callFormApi(session, "login", wrong);
     EXPECT_FALSE(replySucceeded(refused));
     EXPECT_EQ(refused.GetString("message"), "账号或密码错误");
@@ -143,12 +147,18 @@ TEST_F(Envelope, StructuredBodyIsRawGbkAndRepeatsUntilJson) {
     sim.setFault("uploadMobile", Fault{.kind = FaultKind::NotJson, .remaining = 2});
     JList data;
     JMap entry;
-    entry.CreateByDatas({{"mobile", "13800138000"}, {"remark", 3}, {"operator", "2"},
-                         {"province", "%E5%B9%BF%E4%B8%9C"}, {"city", "%E5%B9%BF%E5%B7%9E"}});
+    entry.CreateByDatas({{"mobile", "13800138000"},
+                         {"remark", 3},
+                         {"operator", "2"},
+                         {"province", "%E5%B9%BF%E4%B8%9C"},
+                         {"city", "%E5%B9%BF%E5%B7%9E"}});
     data.Appender(entry);
     JMap fields;
-    fields.CreateByDatas({{"token", session.token}, {"machineToken", session.machineToken},
-                          {"data", data}, {"type", "first"}, {"note", "广东"}});
+    fields.CreateByDatas({{"token", session.token},
+                          {"machineToken", session.machineToken},
+                          {"data", data},
+                          {"type", "first"},
+                          {"note", "广东"}});
     JMap reply = callStructuredApi(session, "uploadMobile", fields, true);
     EXPECT_TRUE(replySucceeded(reply)) << reply.ToJSON();
     EXPECT_EQ(reply.GetString("//data[1].mobile"), "13800138000");
@@ -157,7 +167,8 @@ TEST_F(Envelope, StructuredBodyIsRawGbkAndRepeatsUntilJson) {
     EXPECT_EQ(sent[2].body, "token=" + session.token + "&machineToken=" + session.machineToken +
                                 R"(&data=[{"mobile":"13800138000","remark":3,"operator":"2",)"
                                 R"("province":"%E5%B9%BF%E4%B8%9C","city":"%E5%B9%BF%E5%B7%9E"}])"
-                                "&type=first&note=" + encodeGbk("广东"));
+                                "&type=first&note=" +
+                                encodeGbk("广东"));
     ASSERT_EQ(sim.state().onlineNumbers().size(), 1u);
     EXPECT_EQ(sim.state().onlineNumbers()[0].city, "广州");
 }
@@ -166,8 +177,8 @@ TEST_F(Envelope, RepetitionEndsWhenToldToStop) {
     logIn();
     sim.setFault("downloadMobile", Fault{FaultKind::NotJson});
     int asked = 0;
-    JMap reply = callStructuredApi(session, "downloadMobile", JMap(), true,
-                                   [&] { return ++asked < 3; });
+    JMap reply =
+        callStructuredApi(session, "downloadMobile", JMap(), true, [&] { return ++asked < 3; });
     EXPECT_FALSE(replySucceeded(reply));
     EXPECT_EQ(sim.requestsFor("downloadMobile").size(), 2u);
 }

@@ -1,6 +1,6 @@
 #include "net/HttpRequest.h"
 
-#include "app/Gbk.h"
+#include "base/Gbk.h"
 #include "support/RawHttpServer.h"
 #include "support/SelfSignedTls.h"
 
@@ -81,8 +81,8 @@ TEST(HttpWire, UrlWithoutPathRequestsRoot) {
 }
 
 TEST(HttpWire, CookiesAreSentAndMergedWithTheReturnedOnes) {
-    RawHttpServer server(answer(RawHttpServer::reply(
-        "", "200 OK", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=2"})));
+    RawHttpServer server(
+        answer(RawHttpServer::reply("", "200 OK", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=2"})));
     HttpReply r = httpRequest({.url = server.url("/"), .cookiesIn = "a=0; c=3"});
     EXPECT_EQ(r.cookiesOut, "a=1; b=2; c=3");
     auto lines = server.requests().at(0).headerLines;
@@ -104,7 +104,8 @@ TEST(HttpWire, MergeCookiesRules) {
         {"x=1", "x=1; x=1", "x=1"},
         {" s=1 ", "t", "t; s=1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(mergeCookies(c.sent, c.returned), c.merged) << c.sent;
+    for (const auto& c : cases)
+        EXPECT_EQ(mergeCookies(c.sent, c.returned), c.merged) << c.sent;
 }
 
 TEST(HttpWire, StatusLocationAndRedirects) {
@@ -203,7 +204,8 @@ TEST(HttpTls, SelfSignedCertificateIsAcceptedAndEmptyPathIsRoot) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     HttpReply r = httpRequest({.url = "https://127.0.0.1:" + std::to_string(port)});
     server.stop();
     thread.join();

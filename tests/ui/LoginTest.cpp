@@ -1,16 +1,16 @@
 #include "ui/ShellFixture.h"
 
 #include "app/Credentials.h"
-#include "app/Gbk.h"
-#include "app/IniFile.h"
-#include "ui/ShellWindows.h"
+#include "base/Gbk.h"
+#include "base/IniFile.h"
+#include "ui/shell/ShellWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <filesystem>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 
 using namespace pb;
 using namespace pb::test;
@@ -106,27 +106,4 @@ TEST_F(Login, RegisterLinkOpensTheBaseUrlWithTheRegistrationPath) {
     emit shell->loginWindow()->registerLink->pressed();
     EXPECT_EQ(openedUrls, (std::vector<std::string>{sim.baseUrl() + "register.html",
                                                     sim.baseUrl() + "line3/register.html"}));
-}
-
-TEST(IniFile, WritesKeepOtherSectionsAndKeys) {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("Qirra.ini").toStdString();
-    {
-        QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[other]\r\nkey=1\r\n\r\n[merchantLogin]\r\nuserName=abc\r\n");
-    }
-    IniFile ini(path);
-    EXPECT_EQ(ini.read("merchantLogin", "userName"), "abc");
-    EXPECT_EQ(ini.read("MERCHANTLOGIN", "USERNAME"), "abc");
-    ASSERT_TRUE(ini.write("merchantLogin", "userName", "xyz"));
-    ASSERT_TRUE(ini.write("merchantLogin", "autoSelect", "dHJ1ZQ=="));
-    ASSERT_TRUE(ini.write("third", "k", "v"));
-    EXPECT_EQ(ini.read("other", "key"), "1");
-    EXPECT_EQ(ini.read("merchantLogin", "userName"), "xyz");
-    EXPECT_EQ(ini.read("merchantLogin", "autoSelect"), "dHJ1ZQ==");
-    EXPECT_EQ(ini.read("third", "k"), "v");
-    EXPECT_EQ(ini.read("merchantLogin", "missing"), "");
-    EXPECT_EQ(IniFile(dir.filePath("none.ini").toStdString()).read("a", "b"), "");
-    EXPECT_EQ(ini.read("merchantLogin", "autoSelect", 4), "dHJ");
 }

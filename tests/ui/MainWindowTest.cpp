@@ -1,12 +1,18 @@
 #include "ui/ShellFixture.h"
 
-#include "app/Text.h"
-#include "bridge/AccountStatus.h"
+#include "base/Text.h"
+#include "bridge/ServiceEngine.h"
 #include "bridge/ServiceLog.h"
-#include "ui/Dialogs.h"
-#include "ui/MainController.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellWindows.h"
+#include "ui/dialogs/ChangePasswordDialog.h"
+#include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/dialogs/CreateDockingDialog.h"
+#include "ui/main/MainController.h"
+#include "ui/main/MainWindow.h"
+#include "ui/pages/docking/DockingPageView.h"
+#include "ui/pages/projects/ProjectsPageView.h"
+#include "ui/pages/service/ServicePageController.h"
+#include "ui/pages/service/ServicePageView.h"
+#include "ui/shell/ShellWindows.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,12 +38,6 @@ protected:
     }
 };
 
-std::string lines(int from, int count) {
-    std::string text;
-    for (int i = from; i < from + count; ++i) text += "line " + std::to_string(i) + "\r\n";
-    return text;
-}
-
 } // namespace
 
 TEST_F(Main, LayoutHasTheSevenPagesThePanesAndTheFrame) {
@@ -46,72 +46,55 @@ TEST_F(Main, LayoutHasTheSevenPagesThePanesAndTheFrame) {
     EXPECT_EQ(main->windowTitle(), "青禾卡商端");
     EXPECT_EQ(main->size(), QSize(810, 520));
     QStringList pages;
-    for (int i = 0; i < main->tabs->count(); ++i) pages << main->tabs->tabText(i);
+    for (int i = 0; i < main->tabs()->count(); ++i)
+        pages << main->tabs()->tabText(i);
     EXPECT_EQ(pages, QStringList({"服务管理", "项目管理", "对接管理", "收入统计", "提现统计",
                                   "对接请求", "热门项目"}));
-    EXPECT_EQ(main->service.numberList->headerItem()->text(4), "工作状态");
-    EXPECT_EQ(main->service.numberList->columnWidth(2), 100);
-    EXPECT_TRUE(main->projects.projectList->isColumnHidden(5));
-    EXPECT_EQ(main->docking.codeList->columnCount(), 10);
-    EXPECT_EQ(main->paneText(1), "状态：等待启动服务");
-    EXPECT_FALSE(main->service.stopButton->isEnabled());
-    EXPECT_TRUE(main->service.startButton->isEnabled());
+    EXPECT_EQ(shell->mainController()->serviceView()->numberList->headerItem()->text(4),
+              "工作状态");
+    EXPECT_EQ(shell->mainController()->serviceView()->numberList->columnWidth(2), 100);
+    EXPECT_TRUE(shell->mainController()->projectsView()->projectList->isColumnHidden(5));
+    EXPECT_EQ(shell->mainController()->dockingView()->codeList->columnCount(), 10);
+    EXPECT_EQ(main->paneText(ui::Pane::ServiceState), "状态：等待启动服务");
+    EXPECT_FALSE(shell->mainController()->serviceView()->stopButton->isEnabled());
+    EXPECT_TRUE(shell->mainController()->serviceView()->startButton->isEnabled());
     EXPECT_EQ(main->findChild<QWidget*>("外形框2")->height(), 65);
     EXPECT_EQ(main->closeMark()->geometry(), QRect(784, 5, 24, 16));
-    EXPECT_TRUE(shell->session().serviceStopped);
-    EXPECT_TRUE(shell->session().workerPool.started());
+    EXPECT_TRUE(shell->mainController()->engine().mayClose());
+    EXPECT_TRUE(shell->mainController()->engine().pool().started());
 }
 
 TEST_F(Main, FirstLogLinesAreStampedAndShownByTheDrain) {
-    ui::MainWindow* main = openMain();
-    ASSERT_TRUE(waitUntil([&] { return !shell->mainController()->logBoxText().empty(); }));
-    const std::string text = shell->mainController()->logBoxText();
+    ASSERT_NE(openMain(), nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !shell->mainController()->serviceController()->logBoxText().empty(); }));
+    const std::string text = shell->mainController()->serviceController()->logBoxText();
     auto parts = splitText(text, "\r\n");
     ASSERT_EQ(parts.size(), 2u) << text;
     EXPECT_EQ(parts[0].substr(0, 1), "[");
     EXPECT_EQ(parts[0].substr(10), " 星梭卡商端初始化成功，等待启动服务");
     EXPECT_EQ(parts[1].substr(11),
               "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");
-    EXPECT_TRUE(main->service.logBox->toPlainText().contains("星梭卡商端初始化成功"));
-}
-
-TEST_F(Main, LogLinesAreStampedOnTheTwentyFourHourClock) {
-    ServiceLog log([] { return DateTime{2019, 3, 8, 21, 5, 7}; });
-    log.appendLog("本机所有号码上线成功");
-    EXPECT_EQ(log.takePending(), std::vector<std::string>{"[21:05:07] 本机所有号码上线成功"});
-    EXPECT_TRUE(log.takePending().empty());
-}
-
-TEST_F(Main, LogBoxKeepsAtMostAThousandLines) {
-    struct Case {
-        int existing;
-        int added;
-        int firstKept;
-    } cases[] = {{995, 10, 5}, {990, 10, 0}, {0, 1200, 200}};
-    for (const auto& c : cases) {
-        std::string box = lines(0, c.existing);
-        std::string after = logBoxAfterAppend(box, lines(c.existing, c.added));
-        EXPECT_EQ(countLogLines(after), std::min(1000, c.existing + c.added));
-        EXPECT_EQ(after.substr(0, after.find("\r\n")), "line " + std::to_string(c.firstKept));
-    }
-    EXPECT_EQ(countLogLines(""), 0);
-    EXPECT_EQ(countLogLines("a\nb"), 2);
+    EXPECT_TRUE(shell->mainController()->serviceView()->logBox->toPlainText().contains(
+        "星梭卡商端初始化成功"));
 }
 
 TEST_F(Main, DrainShowsLinesFromSeveralThreadsTogetherInOrder) {
-    ui::MainWindow* main = openMain();
-    ASSERT_TRUE(waitUntil([&] { return !shell->mainController()->logBoxText().empty(); }));
+    ASSERT_NE(openMain(), nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !shell->mainController()->serviceController()->logBoxText().empty(); }));
     shell->mainController()->stopBackgroundWork();
-    shell->mainController()->drainLogOnce();
-    std::thread a([&] { shell->session().serviceLog.appendLog("from a"); });
+    shell->mainController()->serviceController()->drainLogOnce();
+    std::thread a([&] { shell->mainController()->engine().log().appendLog("from a"); });
     a.join();
-    std::thread b([&] { shell->session().serviceLog.appendLog("from b"); });
+    std::thread b([&] { shell->mainController()->engine().log().appendLog("from b"); });
     b.join();
-    shell->mainController()->drainLogOnce();
-    const std::string text = shell->mainController()->logBoxText();
+    shell->mainController()->serviceController()->drainLogOnce();
+    const std::string text = shell->mainController()->serviceController()->logBoxText();
     EXPECT_LT(text.find("from a"), text.find("from b"));
     EXPECT_EQ(countLogLines(text), 4);
-    EXPECT_EQ(main->service.logBox->document()->blockCount(), 5); // 4 lines and the empty last block
+    EXPECT_EQ(shell->mainController()->serviceView()->logBox->document()->blockCount(),
+              5); // 4 lines and the empty last block
 }
 
 TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
@@ -119,13 +102,13 @@ TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
     refreshMs = 150;
     ui::MainWindow* main = openMain();
     ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("getUserInfo").size() >= 3; }));
-    ASSERT_TRUE(waitUntil([&] { return main->paneText(4) == "余额：3.00元"; }));
-    EXPECT_EQ(main->paneText(0), "账号：demo");
-    EXPECT_EQ(main->paneText(2), "本机上卡：0");
-    EXPECT_EQ(main->paneText(3), "全部上卡：0");
+    ASSERT_TRUE(waitUntil([&] { return main->paneText(ui::Pane::Balance) == "余额：3.00元"; }));
+    EXPECT_EQ(main->paneText(ui::Pane::Account), "账号：demo");
+    EXPECT_EQ(main->paneText(ui::Pane::ThisOnline), "本机上卡：0");
+    EXPECT_EQ(main->paneText(ui::Pane::WholeOnline), "全部上卡：0");
     auto seen = sim.requestsFor("getUserInfo")[0];
-    EXPECT_EQ(seen.body, "token=" + shell->session().token + "&machineToken=" +
-                             shell->session().machineToken);
+    EXPECT_EQ(seen.body,
+              "token=" + shell->session().token + "&machineToken=" + shell->session().machineToken);
 }
 
 TEST_F(Main, RefusedAccountInfoLeavesThePanesAsTheyWere) {
@@ -134,20 +117,8 @@ TEST_F(Main, RefusedAccountInfoLeavesThePanesAsTheyWere) {
     ui::MainWindow* main = openMain();
     ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("getUserInfo").size() >= 2; }));
     settle();
-    EXPECT_EQ(main->paneText(0), "账号：886");
-    EXPECT_EQ(main->paneText(4), "余额：0");
-}
-
-TEST(AccountPanes, BalanceTextAndFeeRates) {
-    EXPECT_EQ(balancePaneText("12.5"), "余额：12.50元");
-    EXPECT_EQ(balancePaneText(""), "余额：0.00元");
-    EXPECT_EQ(balancePaneText("abc"), "余额：0.00元");
-    EXPECT_EQ(feeRatesFrom("<html>"), (std::array<float, 6>{}));
-    auto rates = feeRatesFrom(R"({"openFee":{"valueO":0.1,"valueT":"0.2"},"dockFee":{"valueT":3}})");
-    EXPECT_FLOAT_EQ(rates[0], 0.1f);
-    EXPECT_FLOAT_EQ(rates[1], 0.2f);
-    EXPECT_FLOAT_EQ(rates[2], 0.0f);
-    EXPECT_FLOAT_EQ(rates[5], 3.0f);
+    EXPECT_EQ(main->paneText(ui::Pane::Account), "账号：886");
+    EXPECT_EQ(main->paneText(ui::Pane::Balance), "余额：0");
 }
 
 TEST_F(Main, FeeRatesAreLoadedOnce) {
@@ -169,7 +140,7 @@ TEST_F(Main, CloseMarkAsksAndRefusesWhileTheServiceRuns) {
     EXPECT_EQ(ui::MessageBox::last()->buttons, ui::BoxButtons::YesNo);
     EXPECT_FALSE(shell->exited());
 
-    shell->session().serviceStopped = false;
+    shell->mainController()->engine().markRunningForTest(true);
     ui::MessageBox::setNextAnswer(ui::BoxAnswer::Yes);
     main->close(); // the system's close goes the same way
     settle();
@@ -178,7 +149,7 @@ TEST_F(Main, CloseMarkAsksAndRefusesWhileTheServiceRuns) {
     EXPECT_FALSE(shell->exited());
     ASSERT_NE(shell->mainWindow(), nullptr);
 
-    shell->session().serviceStopped = true;
+    shell->mainController()->engine().markRunningForTest(false);
     ui::MessageBox::setNextAnswer(ui::BoxAnswer::Yes);
     emit main->closeMark()->pressed();
     EXPECT_TRUE(shell->exited());
@@ -209,12 +180,12 @@ TEST_F(Main, DialogsAreCentredOverTheMainWindowTruncatingTowardsZero) {
 
 TEST_F(Main, NavigationShowsPagesAndTheServicePage) {
     ui::MainWindow* main = openMain();
-    main->navButtons[4]->click(); // 热门项目
-    EXPECT_EQ(main->tabs->currentIndex(), 6);
-    main->navButtons[3]->click(); // 对接请求
-    EXPECT_EQ(main->tabs->currentIndex(), 5);
-    main->navButtons[1]->click();
-    EXPECT_EQ(main->tabs->currentIndex(), 1);
-    main->navButtons[8]->click();
+    main->navButton(ui::NavTarget::HotProjects)->click();
+    EXPECT_EQ(main->tabs()->currentIndex(), 6);
+    main->navButton(ui::NavTarget::Requests)->click();
+    EXPECT_EQ(main->tabs()->currentIndex(), 5);
+    main->navButton(ui::NavTarget::Projects)->click();
+    EXPECT_EQ(main->tabs()->currentIndex(), 1);
+    main->navButton(ui::NavTarget::OnlineService)->click();
     EXPECT_EQ(openedUrls.back(), shell->session().baseUrl + "service");
 }

@@ -4,8 +4,8 @@
 
 #include "PlatformSim.h"
 #include "app/Deployment.h"
-#include "ui/AppShell.h"
-#include "ui/MessageBox.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,7 @@ protected:
 
 } // namespace pb::test
 
-#include "ui/ShellWindows.h"
+#include "ui/shell/ShellWindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>

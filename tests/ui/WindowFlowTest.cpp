@@ -1,15 +1,15 @@
 #include "ui/ShellFixture.h"
 
-#include "app/Gbk.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellWindows.h"
+#include "base/Gbk.h"
+#include "ui/main/MainWindow.h"
+#include "ui/shell/ShellWindows.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLineEdit>
 
 using namespace pb;
 using namespace pb::test;

@@ -23,7 +23,8 @@ struct Stats {
 };
 
 Stats measure(int calls, const std::function<void()>& call) {
-    for (int i = 0; i < 20; ++i) call(); // warm-up
+    for (int i = 0; i < 20; ++i)
+        call(); // warm-up
     std::vector<double> samples;
     samples.reserve(calls);
     for (int i = 0; i < calls; ++i) {
@@ -33,11 +34,14 @@ Stats measure(int calls, const std::function<void()>& call) {
     }
     std::sort(samples.begin(), samples.end());
     double sum = 0;
-    for (double s : samples) sum += s;
+    for (double s : samples)
+        sum += s;
     return {samples[samples.size() / 2], sum / samples.size()};
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 void bareCurlGet(const std::string& url) {
     CURL* h = curl_easy_init();
@@ -56,20 +60,20 @@ int main(int argc, char** argv) {
     pb::sim::PlatformSim sim;
     if (!sim.start()) return 1;
     const std::string url = sim.baseUrl() + "clientRoute";
-    pb::Session session;
-    session.baseUrl = sim.baseUrl();
+    const pb::ApiContext api{sim.baseUrl(), "x", "y"};
 
     Stats bare = measure(calls, [&] { bareCurlGet(url); });
     Stats facility = measure(calls, [&] { pb::httpRequest({.url = url}); });
     Stats envelope = measure(calls, [&] {
         pb::JMap fields;
         fields.CreateByDatas({{"token", "x"}, {"machineToken", "y"}});
-        pb::callFormApi(session, "getUserInfo", fields);
+        pb::callFormApi(api, "getUserInfo", fields);
     });
 
     std::printf("HTTP exchanges on loopback, %d calls each (microseconds)\n", calls);
     std::printf("%-44s %10s %10s\n", "", "median", "mean");
-    std::printf("%-44s %10.1f %10.1f\n", "bare libcurl GET, fresh handle", bare.medianUs, bare.meanUs);
+    std::printf("%-44s %10.1f %10.1f\n", "bare libcurl GET, fresh handle", bare.medianUs,
+                bare.meanUs);
     std::printf("%-44s %10.1f %10.1f\n", "httpRequest GET clientRoute", facility.medianUs,
                 facility.meanUs);
     std::printf("%-44s %10.1f %10.1f\n", "callFormApi getUserInfo (POST + JMap reply)",

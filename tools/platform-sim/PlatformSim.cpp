@@ -1,7 +1,8 @@
 #include "PlatformSim.h"
 
-#include "app/Gbk.h"
-#include "app/Text.h"
+#include "base/Gbk.h"
+#include "base/Number.h"
+#include "base/Text.h"
 
 #include <httplib.h>
 
@@ -30,8 +31,10 @@ Json locationOf(const std::string& tel) {
         const char* province;
         const char* city;
     };
-    static constexpr Place kPlaces[] = {{"138", "移动", "广东", "广州"}, {"139", "中国移动", "浙江", "杭州"},
-                                        {"130", "联通", "北京", "北京"}, {"133", "电信", "上海", "上海"},
+    static constexpr Place kPlaces[] = {{"138", "移动", "广东", "广州"},
+                                        {"139", "中国移动", "浙江", "杭州"},
+                                        {"130", "联通", "北京", "北京"},
+                                        {"133", "电信", "上海", "上海"},
                                         {"189", "中国电信", "四川", "成都"}};
     for (const Place& p : kPlaces) {
         if (tel.size() == 11 && tel.rfind(p.prefix, 0) == 0) {
@@ -66,8 +69,10 @@ Fields parseBody(const std::string& body, bool decode) {
     for (size_t i = 0; i < body.size(); ++i) {
         char c = body[i];
         if (quote) {
-            if (c == '\\') ++i;
-            else if (c == quote) quote = 0;
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
         } else if (c == '"' && depth > 0) {
             quote = c;
         } else if (c == '[' || c == '{') {
@@ -110,7 +115,9 @@ struct PlatformSim::Impl {
 
 PlatformSim::PlatformSim() : impl_(std::make_unique<Impl>()) {}
 
-PlatformSim::~PlatformSim() { stop(); }
+PlatformSim::~PlatformSim() {
+    stop();
+}
 
 std::string PlatformSim::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
@@ -148,8 +155,10 @@ bool PlatformSim::start(int port) {
     auto respond = [this](const httplib::Request& req, httplib::Response& res) {
         const std::string action = actionOf(req.path);
         RecordedRequest record{req.method, req.path, {}, {}, req.body, action};
-        for (const auto& [k, v] : req.params) record.query += (record.query.empty() ? "" : "&") + k + "=" + v;
-        for (const auto& [k, v] : req.headers) record.headers.emplace_back(k, v);
+        for (const auto& [k, v] : req.params)
+            record.query += (record.query.empty() ? "" : "&") + k + "=" + v;
+        for (const auto& [k, v] : req.headers)
+            record.headers.emplace_back(k, v);
         {
             std::lock_guard<std::mutex> guard(impl_->lock);
             impl_->requests.push_back(record);
@@ -169,11 +178,11 @@ bool PlatformSim::start(int port) {
         }
         case FaultKind::Drop:
             // Announce a body, send a piece of it, then hang up.
-            res.set_content_provider(
-                200, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
-                    sink.write("{\"status\":", 10);
-                    return false;
-                });
+            res.set_content_provider(200, "application/json",
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         sink.write("{\"status\":", 10);
+                                         return false;
+                                     });
             return;
         case FaultKind::Http500:
             res.status = 500;
@@ -211,14 +220,16 @@ bool PlatformSim::start(int port) {
     // Control endpoints for scripts driving the stand-alone simulator.
     impl.server.Get("/_sim/fault", [this](const httplib::Request& req, httplib::Response& res) {
         static const std::map<std::string, FaultKind> kKinds = {
-            {"none", FaultKind::None},   {"delay", FaultKind::Delay}, {"notjson", FaultKind::NotJson},
-            {"refuse", FaultKind::Refuse}, {"drop", FaultKind::Drop}, {"http500", FaultKind::Http500}};
+            {"none", FaultKind::None},       {"delay", FaultKind::Delay},
+            {"notjson", FaultKind::NotJson}, {"refuse", FaultKind::Refuse},
+            {"drop", FaultKind::Drop},       {"http500", FaultKind::Http500}};
         auto kind = kKinds.find(req.get_param_value("kind"));
         if (kind == kKinds.end() || !req.has_param("action")) {
             res.status = 400;
-            res.set_content("usage: /_sim/fault?action=A&kind=delay|notjson|refuse|drop|http500|none"
-                            "[&count=N][&delay=MS][&status=S][&message=M]",
-                            "text/plain");
+            res.set_content(
+                "usage: /_sim/fault?action=A&kind=delay|notjson|refuse|drop|http500|none"
+                "[&count=N][&delay=MS][&status=S][&message=M]",
+                "text/plain");
             return;
         }
         Fault fault;
@@ -234,9 +245,12 @@ bool PlatformSim::start(int port) {
     impl.server.Get("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
         Json out = Json::array();
         for (const RecordedRequest& r : requests())
-            out.push_back({{"method", r.method}, {"path", r.path}, {"action", r.action},
+            out.push_back({{"method", r.method},
+                           {"path", r.path},
+                           {"action", r.action},
                            {"body", decodeGbk(r.body)}});
-        res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace), "application/json");
+        res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace),
+                        "application/json");
     });
 
     impl.server.set_keep_alive_max_count(1);
@@ -244,7 +258,8 @@ bool PlatformSim::start(int port) {
                       : (impl.server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) return false;
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
-    while (!impl.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!impl.server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return true;
 }
 

@@ -1,7 +1,8 @@
 #include "SimState.h"
 
-#include "app/Gbk.h"
-#include "app/Text.h"
+#include "base/Gbk.h"
+#include "base/Number.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,7 +30,8 @@ std::string newToken() {
     static std::mt19937_64 rng{std::random_device{}()};
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (int i = 0; i < 32; ++i) out += kHex[rng() & 15];
+    for (int i = 0; i < 32; ++i)
+        out += kHex[rng() & 15];
     return out;
 }
 
@@ -184,7 +186,8 @@ Json SimState::handle(const std::string& action, const Fields& f, const std::str
     }
     if (action == "getUserInfo") return userInfo(*a, machineToken);
     if (action == "downloadAllMobile") {
-        std::erase_if(online_, [&](const OnlineNumber& n) { return n.machineToken == machineToken; });
+        std::erase_if(online_,
+                      [&](const OnlineNumber& n) { return n.machineToken == machineToken; });
         return ok("本机所有号码下线成功");
     }
     if (action == "uploadMobile") return uploadMobile(f, machineToken);
@@ -233,8 +236,9 @@ Json SimState::login(const Fields& f) {
 
 Json SimState::userInfo(const Account& a, const std::string& machineToken) const {
     Json reply = ok();
-    long here = std::count_if(online_.begin(), online_.end(),
-                              [&](const OnlineNumber& n) { return n.machineToken == machineToken; });
+    long here = std::count_if(online_.begin(), online_.end(), [&](const OnlineNumber& n) {
+        return n.machineToken == machineToken;
+    });
     reply["userName"] = a.userName;
     reply["thisOnline"] = here;
     reply["wholeOnline"] = online_.size();
@@ -252,15 +256,19 @@ Json SimState::uploadMobile(const Fields& f, const std::string& machineToken) {
         if (!entry.is_object()) continue;
         OnlineNumber n;
         n.mobile = entry.value("mobile", "");
-        n.remark = entry.contains("remark") && entry["remark"].is_number() ? entry["remark"].get<int>() : 0;
+        n.remark = entry.contains("remark") && entry["remark"].is_number()
+                       ? entry["remark"].get<int>()
+                       : 0;
         n.machineToken = machineToken;
         n.operatorCode = entry.value("operator", "");
         n.province = percentDecode(entry.value("province", ""), false);
         n.city = percentDecode(entry.value("city", ""), false);
-        bool valid = n.mobile.size() == 11 && std::all_of(n.mobile.begin(), n.mobile.end(), ::isdigit);
+        bool valid =
+            n.mobile.size() == 11 && std::all_of(n.mobile.begin(), n.mobile.end(), ::isdigit);
         std::erase_if(online_, [&](const OnlineNumber& o) { return o.mobile == n.mobile; });
         if (valid) online_.push_back(n);
-        reply["data"].push_back({{"remark", n.remark}, {"mobile", n.mobile},
+        reply["data"].push_back({{"remark", n.remark},
+                                 {"mobile", n.mobile},
                                  {"status", valid ? "上线成功" : "号码格式错误"}});
     }
     return reply;
@@ -284,8 +292,11 @@ Json SimState::uploadMessage(Account& a, const Fields& f) {
     if (!online) return refused("号码不在线");
     sms_.push_back({mobile, fieldValue(f, "message"), smsPrice_});
     a.balance += std::atof(smsPrice_.c_str());
-    income_.push_back({{"itemId", "12"}, {"itemName", "淘宝"}, {"mobile", mobile},
-                       {"price", smsPrice_}, {"time", "2019-03-08 16:00:00"}});
+    income_.push_back({{"itemId", "12"},
+                       {"itemName", "淘宝"},
+                       {"mobile", mobile},
+                       {"price", smsPrice_},
+                       {"time", "2019-03-08 16:00:00"}});
     Json reply = ok("短信上传成功");
     reply["price"] = smsPrice_;
     reply["balance"] = formatMoney(a.balance);
@@ -296,7 +307,8 @@ Json SimState::allItems() const {
     Json reply = ok();
     reply["autoSelect"] = autoSelect_;
     reply["selected"] = Json::array();
-    for (int id : selected_) reply["selected"].push_back({{"id", std::to_string(id)}});
+    for (int id : selected_)
+        reply["selected"].push_back({{"id", std::to_string(id)}});
     reply["data"] = Json::array();
     for (const Project& p : projects_)
         reply["data"].push_back({{"id", p.id}, {"name", p.name}, {"price", p.price}});
@@ -316,9 +328,15 @@ Json SimState::merchantCodes() const {
     Json reply = ok();
     reply["data"] = Json::array();
     for (const DockingCode& c : codes_)
-        reply["data"].push_back({{"itemId", c.itemId},   {"code", c.code},     {"itemName", c.itemName},
-                                 {"price", c.price},     {"online", c.online}, {"usable", c.usable},
-                                 {"amount", c.amount},   {"type", c.type},     {"isOpen", c.isOpen},
+        reply["data"].push_back({{"itemId", c.itemId},
+                                 {"code", c.code},
+                                 {"itemName", c.itemName},
+                                 {"price", c.price},
+                                 {"online", c.online},
+                                 {"usable", c.usable},
+                                 {"amount", c.amount},
+                                 {"type", c.type},
+                                 {"isOpen", c.isOpen},
                                  {"status", c.status}});
     return reply;
 }
@@ -382,8 +400,11 @@ Json SimState::withdraw(Account& a, const Fields& f) {
     if (amountText.empty() || *end != '\0' || amount <= 0) return refused("提现金额格式错误");
     if (amount > a.balance) return refused("余额不足");
     a.balance -= amount;
-    withdrawals_.push_back({{"alipayName", "张三"}, {"alipayUserName", "zhangsan@example.com"},
-                            {"amount", amountText}, {"date", "1552032000"}, {"status", "0"},
+    withdrawals_.push_back({{"alipayName", "张三"},
+                            {"alipayUserName", "zhangsan@example.com"},
+                            {"amount", amountText},
+                            {"date", "1552032000"},
+                            {"status", "0"},
                             {"remark", ""}});
     return ok("提现申请已提交，请等待处理");
 }

@@ -3,12 +3,15 @@
 // do): screenshots OUTPUT_DIR
 #include "PlatformSim.h"
 #include "app/Deployment.h"
-#include "ui/AppShell.h"
-#include "ui/Dialogs.h"
-#include "ui/MainController.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageBox.h"
-#include "ui/ShellWindows.h"
+#include "ui/dialogs/ChangePasswordDialog.h"
+#include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/dialogs/CreateDockingDialog.h"
+#include "ui/main/MainController.h"
+#include "ui/main/MainWindow.h"
+#include "ui/pages/service/ServicePageView.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/MessageBox.h"
+#include "ui/shell/ShellWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,8 +91,9 @@ int main(int argc, char** argv) {
                              {"2", "COM4", "13000000001", "联通-北京-北京", "上线成功"},
                              {"3", "COM5", "", "", ""}};
     for (const auto& row : rows) {
-        auto* item = new QTreeWidgetItem(main->service.numberList);
-        for (int c = 0; c < 5; ++c) item->setText(c, QString::fromUtf8(row[c]));
+        auto* item = new QTreeWidgetItem(shell.mainController()->serviceView()->numberList);
+        for (int c = 0; c < 5; ++c)
+            item->setText(c, QString::fromUtf8(row[c]));
     }
     main->move(100, 80);
     ok &= save(main, out, "main");

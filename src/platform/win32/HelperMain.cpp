@@ -16,7 +16,7 @@
 //   countloop N            -> ok N  (N item-count messages: the cross-process floor)
 //   local WINPATHHEX       -> ok HEX
 //   quit
-#include "platform/HexText.h"
+#include "base/Hex.h"
 #include "platform/win32/Win32ModemPool.h"
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 #include "platform/wine/WineModemPoolHost.h"
 
-#include "app/Text.h"
-#include "platform/HexText.h"
+#include "base/Hex.h"
+#include "base/Number.h"
+#include "base/Text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,11 +33,14 @@ std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
-bool executable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+bool executable(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
 
 std::string onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -63,7 +67,8 @@ std::string findWineLoader() {
 }
 
 std::string findWineHelper() {
-    if (const char* helper = std::getenv("POOLBRIDGE_WINE_HELPER"); helper && *helper) return helper;
+    if (const char* helper = std::getenv("POOLBRIDGE_WINE_HELPER"); helper && *helper)
+        return helper;
     const std::string beside = selfDirectory() + "/poolbridge-wine-helper.exe";
     if (fs::exists(beside)) return beside;
     return fs::exists(POOLBRIDGE_BUILD_HELPER) ? POOLBRIDGE_BUILD_HELPER : std::string();
@@ -92,7 +97,8 @@ public:
         env.emplace_back("LC_ALL=zh_CN.UTF-8");
         if (!std::getenv("WINEDEBUG")) env.emplace_back("WINEDEBUG=-all");
         std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
+        for (std::string& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string wineArg = wine, helperArg = helper;
         char* argv[] = {wineArg.data(), helperArg.data(), nullptr};
@@ -193,14 +199,14 @@ std::optional<std::string> WineModemPoolHost::ask(const std::string& line) {
                 helper_->answered = again.has_value();
             }
         }
-        auto reply = helper_->request(line, helper_->answered ? setup_.replyTimeout
-                                                              : setup_.startTimeout);
+        auto reply =
+            helper_->request(line, helper_->answered ? setup_.replyTimeout : setup_.startTimeout);
         if (reply && startsWith(*reply, "ok")) {
             helper_->answered = true;
             return reply->size() > 3 ? reply->substr(3) : std::string();
         }
         if (reply) return std::nullopt; // the helper refused the request itself
-        helper_.reset(); // dead or silent: start a fresh one once
+        helper_.reset();                // dead or silent: start a fresh one once
     }
     return std::nullopt;
 }
@@ -219,7 +225,8 @@ WindowId WineModemPoolHost::findVisibleWindowOfProcess(long pid) {
 std::vector<WindowId> WineModemPoolHost::listDescendantWindows(WindowId window) {
     std::vector<WindowId> out;
     if (auto reply = ask("children " + std::to_string(window)))
-        for (const std::string& w : words(*reply)) out.push_back(std::strtoull(w.c_str(), nullptr, 10));
+        for (const std::string& w : words(*reply))
+            out.push_back(std::strtoull(w.c_str(), nullptr, 10));
     return out;
 }
 
@@ -262,9 +269,8 @@ std::vector<std::string> WineModemPoolHost::readCells(int rows, const std::vecto
     return cellsRequest("cells", rows, columns, bufferSize);
 }
 
-std::vector<std::string> WineModemPoolHost::readCellsOneByOne(int rows,
-                                                              const std::vector<int>& columns,
-                                                              int bufferSize) {
+std::vector<std::string>
+WineModemPoolHost::readCellsOneByOne(int rows, const std::vector<int>& columns, int bufferSize) {
     return cellsRequest("slowcells", rows, columns, bufferSize);
 }
 
@@ -272,10 +278,12 @@ std::vector<std::string> WineModemPoolHost::cellsRequest(const std::string& verb
                                                          const std::vector<int>& columns,
                                                          int bufferSize) {
     std::string line = verb + " " + std::to_string(rows) + " " + std::to_string(bufferSize);
-    for (int c : columns) line += " " + std::to_string(c);
+    for (int c : columns)
+        line += " " + std::to_string(c);
     std::vector<std::string> texts;
     if (auto reply = ask(line))
-        for (const std::string& w : words(*reply)) texts.push_back(fromHex(w));
+        for (const std::string& w : words(*reply))
+            texts.push_back(fromHex(w));
     const size_t expected = rows > 0 ? static_cast<size_t>(rows) * columns.size() : 0;
     texts.resize(expected); // a short or missing answer reads as empty cells
     return texts;

@@ -1,0 +1,50 @@
+#include "base/UiThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace pb {
+
+bool onUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void pumpUiEvents() {
+    if (onUiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+ReturnAddress::ReturnAddress(QObject* context) : state_(std::make_shared<State>()) {
+    state_->target = context;
+    if (!context) return;
+    // `destroyed` is emitted at the start of the context's destructor, before
+    // its pending posted events are discarded: a worker that posts while it
+    // is being destroyed either sees it gone or has its event discarded.
+    state_->watch =
+        QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr<State>(state_)] {
+            if (auto state = weak.lock()) {
+                std::lock_guard<std::mutex> guard(state->lock);
+                state->target = nullptr;
+            }
+        });
+}
+
+// The last copy gone: the context need not report its end to anyone.
+ReturnAddress::State::~State() {
+    QObject::disconnect(watch);
+}
+
+bool ReturnAddress::post(std::function<void()> fn) const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    if (!state_->target) return false;
+    return QMetaObject::invokeMethod(state_->target, std::move(fn), Qt::QueuedConnection);
+}
+
+WorkerPool& backgroundPool() {
+    static WorkerPool pool;
+    static std::once_flag started;
+    std::call_once(started, [] { pool.start(kBackgroundThreads); });
+    return pool;
+}
+
+} // namespace pb

@@ -1,0 +1,153 @@
+#include "ui/main/MainController.h"
+
+#include "app/AccountStatus.h"
+#include "base/UiThread.h"
+#include "bridge/ServiceEngine.h"
+#include "ui/dialogs/ChangePasswordDialog.h"
+#include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/dialogs/CreateDockingDialog.h"
+#include "ui/main/MainWindow.h"
+#include "ui/pages/docking/DockingPageView.h"
+#include "ui/pages/hot/HotProjectsPageView.h"
+#include "ui/pages/income/IncomePageView.h"
+#include "ui/pages/projects/ProjectsPageView.h"
+#include "ui/pages/requests/RequestsPageView.h"
+#include "ui/pages/service/ServicePageController.h"
+#include "ui/pages/service/ServicePageView.h"
+#include "ui/pages/withdrawals/WithdrawalsPageView.h"
+#include "ui/shell/AppShell.h"
+#include "ui/shell/MessageBox.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace pb::ui {
+
+MainController::MainController(AppShell& shell, MainWindow* window)
+    : QObject(window), shell_(shell), window_(window), engine_(new ServiceEngine(this)) {
+    createPages();
+    connect(window, &MainWindow::closeRequested, this, &MainController::onCloseRequested);
+    connect(window, &MainWindow::navigationRequested, this, &MainController::navigate);
+    connect(window->action(WithdrawItem::Records), &QAction::triggered, this,
+            [this] { window_->showPage(Page::Withdrawals); });
+    connect(window->action(SecurityItem::ChangePassword), &QAction::triggered, this,
+            [this] { (new ChangePasswordDialog(window_))->show(); });
+    connect(window->action(SecurityItem::ChangeSecurity), &QAction::triggered, this,
+            [this] { (new ChangeSecurityDialog(window_))->show(); });
+    connect(dockingView_->createButton, &QPushButton::clicked, this,
+            [this] { (new CreateDockingDialog(window_))->show(); });
+}
+
+// The pages are gone by now (the window deletes its widgets first): only the
+// work this controller owns is stopped here.
+MainController::~MainController() {
+    refresh_.stop();
+    engine_->shutDown();
+}
+
+void MainController::createPages() {
+    // In tab order: Page's values are the tab indices.
+    serviceView_ = new ServicePageView;
+    window_->addPage(serviceView_, ServicePageView::kCaption);
+    serviceController_ = new ServicePageController(*engine_, serviceView_);
+    projectsView_ = new ProjectsPageView;
+    window_->addPage(projectsView_, ProjectsPageView::kCaption);
+    dockingView_ = new DockingPageView;
+    window_->addPage(dockingView_, DockingPageView::kCaption);
+    incomeView_ = new IncomePageView;
+    window_->addPage(incomeView_, IncomePageView::kCaption);
+    withdrawalsView_ = new WithdrawalsPageView;
+    window_->addPage(withdrawalsView_, WithdrawalsPageView::kCaption);
+    requestsView_ = new RequestsPageView;
+    window_->addPage(requestsView_, RequestsPageView::kCaption);
+    hotProjectsView_ = new HotProjectsPageView;
+    window_->addPage(hotProjectsView_, HotProjectsPageView::kCaption);
+}
+
+void MainController::onMainWindowCreated() {
+    engine_->open();
+
+    const ApiContext api = shell_.session().api();
+    runThenCallback(
+        this, [api] { return loadFeeRates(api); },
+        [this](const std::array<float, 6>& rates) { shell_.session().feeRates = rates; });
+    startAccountRefresh();
+    serviceController_->startLogDrain(shell_.options().drainInterval);
+
+    incomeView_->startDate->setDisplayFormat("yyyy-MM-dd");
+    incomeView_->endDate->setDisplayFormat("yyyy-MM-dd");
+    serviceView_->stopButton->setEnabled(false);
+    engine_->log().appendLog("星梭卡商端初始化成功，等待启动服务");
+    engine_->log().appendLog(
+        "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");
+}
+
+void MainController::startAccountRefresh() {
+    const ApiContext api = shell_.session().api();
+    const ReturnAddress back(this);
+    refresh_.start(shell_.options().refreshInterval, [api, back, this] {
+        const auto panes = accountPanesFrom(requestUserInfo(api));
+        if (!panes) return;
+        back.post([this, panes] {
+            window_->setPaneText(Pane::Account, QString::fromStdString(panes->account));
+            window_->setPaneText(Pane::ThisOnline, QString::fromStdString(panes->thisOnline));
+            window_->setPaneText(Pane::WholeOnline, QString::fromStdString(panes->wholeOnline));
+            window_->setPaneText(Pane::Balance, QString::fromStdString(panes->balance));
+        });
+    });
+}
+
+void MainController::stopBackgroundWork() {
+    serviceController_->stopLogDrain();
+    refresh_.stop();
+    engine_->shutDown();
+}
+
+void MainController::onCloseRequested() {
+    if (MessageBox::show(window_, QStringLiteral("是否确认退出卡商端？"), QStringLiteral("提示"),
+                         BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
+        return;
+    if (engine_->mayClose()) {
+        shell_.exitProgram();
+        return;
+    }
+    MessageBox::show(window_, QStringLiteral("请先结束服务后关闭"), kDefaultBoxTitle,
+                     BoxIcon::Warning);
+}
+
+void MainController::navigate(NavTarget target) {
+    switch (target) {
+    case NavTarget::Service:
+        window_->showPage(Page::Service);
+        break;
+    case NavTarget::Projects:
+        window_->showPage(Page::Projects);
+        break;
+    case NavTarget::Docking:
+        window_->showPage(Page::Docking);
+        break;
+    case NavTarget::Income:
+        window_->showPage(Page::Income);
+        break;
+    case NavTarget::WithdrawMenu:
+        window_->withdrawMenu()->popup(QCursor::pos());
+        break;
+    case NavTarget::SecurityMenu:
+        window_->securityMenu()->popup(QCursor::pos());
+        break;
+    case NavTarget::OnlineService:
+        shell_.openUrl(shell_.session().baseUrl + "service");
+        break;
+    case NavTarget::Requests:
+        window_->showPage(Page::Requests);
+        break;
+    case NavTarget::HotProjects:
+        window_->showPage(Page::HotProjects);
+        break;
+    }
+}
+
+} // namespace pb::ui
