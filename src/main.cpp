@@ -14,12 +14,14 @@
 namespace {
 void printHelp() {
     std::printf(
-        "usage: poolbridge [--server URL]\n"
+        "usage: poolbridge [--server URL] [--location-server URL]\n"
         "\n"
-        "  --server URL  the platform's address (route list, version check, first base URL).\n"
-        "                Without it POOLBRIDGE_SERVER is used, else the built-in default\n"
-        "                %s\n"
-        "  --help        this text\n"
+        "  --server URL           the platform's address (route list, version check, first\n"
+        "                         base URL). Without it POOLBRIDGE_SERVER is used, else the\n"
+        "                         built-in default %s\n"
+        "  --location-server URL  the phone-number location service. Without it\n"
+        "                         POOLBRIDGE_LOCATION_SERVER is used, else the platform's address\n"
+        "  --help                 this text\n"
         "\n"
         "The remembered login is kept in %s\n"
         "(folder: $POOLBRIDGE_CONFIG_DIR, else $XDG_CONFIG_HOME/PoolBridge or "
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
             pb::setDefaultServerAddress(argv[++i]);
         } else if (!std::strncmp(argv[i], "--server=", 9)) {
             pb::setDefaultServerAddress(argv[i] + 9);
+        } else if (!std::strcmp(argv[i], "--location-server") && i + 1 < argc) {
+            pb::setLocationServerAddress(argv[++i]);
+        } else if (!std::strncmp(argv[i], "--location-server=", 18)) {
+            pb::setLocationServerAddress(argv[i] + 18);
         } else {
             std::fprintf(stderr, "poolbridge: unknown argument %s (see --help)\n", argv[i]);
             return 2;

@@ -34,6 +34,10 @@ std::string settingsFilePath() {
     return settingsDirectory() + "/Qirra.ini";
 }
 
+bool ensureSettingsDirectory() {
+    return ensurePrivateDirectory(settingsDirectory());
+}
+
 RememberedLogin readRememberedLogin() {
     IniFile ini(settingsFilePath());
     RememberedLogin login;
@@ -46,7 +50,7 @@ RememberedLogin readRememberedLogin() {
 }
 
 bool writeRememberedLogin(bool remember, const std::string& userName, const std::string& password) {
-    if (!ensurePrivateDirectory(settingsDirectory())) return false;
+    if (!ensureSettingsDirectory()) return false;
     IniFile ini(settingsFilePath());
     bool ok = true;
     if (remember) {

@@ -11,6 +11,8 @@ namespace pb {
 // per-user configuration directory ($XDG_CONFIG_HOME or ~/.config) + "/PoolBridge".
 std::string settingsDirectory();
 std::string settingsFilePath();
+// Creates the folder when missing, readable by its owner only.
+bool ensureSettingsDirectory();
 
 struct RememberedLogin {
     bool remembered = false; // autoSelect decoded to exactly "true"

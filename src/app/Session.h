@@ -13,6 +13,7 @@
 namespace pb {
 
 struct Session {
+    std::string userName; // the account logged in
     std::string token;
     std::string noticeText;
     std::string baseUrl;

@@ -21,6 +21,11 @@ bool decodeCharset(std::string_view bytes, const std::string& charset, std::stri
 
 bool isValidUtf8(std::string_view text);
 
+// A text file's bytes to UTF-8, its encoding told from its content: a UTF-8
+// or UTF-16 byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
+// GBK (the modem-pool programs' ANSI code page).
+std::string decodeTextFile(std::string_view bytes);
+
 // Standard Base64 (RFC 4648 alphabet, '=' padding).
 std::string base64Encode(std::string_view bytes);
 // Ignores ASCII white space; false for any other character outside the alphabet

@@ -23,6 +23,11 @@ std::string joinText(const std::vector<std::string>& parts, std::string_view sep
 // '#', '%', '&' and '+'; every other byte becomes %XX (upper-case hex).
 std::string percentEncodeUtf8(std::string_view text);
 
+// %XX sequences (two hexadecimal digits) to their bytes; with plusIsSpace
+// (form bodies) '+' also stands for a space. A '%' without two hexadecimal
+// digits after it stays as it is.
+std::string percentDecode(std::string_view text, bool plusIsSpace);
+
 // Form encoding: letters, digits and "-_.~" pass, every other byte is %XX.
 std::string urlEncodeComponent(std::string_view text);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,25 @@ public:
     // The list-view reader: attach fails, changing nothing, when the window's
     // class is not `expectedClass`.
     virtual bool attach(WindowId window, const std::string& expectedClass) = 0;
+    // The number of rows; -1 when the program does not answer.
     virtual int itemCount() = 0;
     // One cell's text as the control's ANSI (GBK) bytes, cut at the first NUL
     // of a `bufferSize`-byte buffer; empty when the control refuses.
     virtual std::string itemText(int row, int column, int bufferSize = 260) = 0;
     // Several cells of rows 0..rows-1 in one pass, row by row, the given
     // columns in order; the same texts as itemText would give one by one.
-    // When the program does not answer in time, every text of the pass is
-    // empty.
-    virtual std::vector<std::string> readCells(int rows, const std::vector<int>& columns,
-                                               int bufferSize = 260) = 0;
+    // Nothing when the program did not answer in time: a pass that was not
+    // read is not a pass of empty cells.
+    virtual std::optional<std::vector<std::string>>
+    readCells(int rows, const std::vector<int>& columns, int bufferSize = 260) = 0;
 
     // The program's directory as a path this process can open (a Linux path
     // under Wine); empty when it cannot be translated.
     virtual std::string localPathOf(const std::string& windowsPath) = 0;
+
+    // The program is ending: requests waiting for an answer give up now, and
+    // later ones at once. Callable from any thread.
+    virtual void interrupt() {}
 };
 
 } // namespace pb

@@ -1,21 +1,143 @@
 #include "bridge/ServiceEngine.h"
 
+#include "app/NumbersOffline.h"
+#include "base/json/ScriptJson.h"
+#include "bridge/NumberWorker.h"
+
 namespace pb {
 
-ServiceEngine::ServiceEngine(QObject* parent) : QObject(parent) {}
+namespace {
+using namespace std::chrono_literals;
+constexpr auto kOfflineRetryPause = 1000ms;
+} // namespace
 
-ServiceEngine::~ServiceEngine() {
-    shutDown();
+ServiceEngine::ServiceEngine(ServiceSetup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)), back_(this) {
+    qRegisterMetaType<pb::ServiceState>();
 }
 
-void ServiceEngine::open() {
-    stopped_ = true;
-    pool_.start(kWorkerThreads);
-}
+ServiceEngine::~ServiceEngine() { shutDown(); }
+
+void ServiceEngine::open() { pool_.start(kWorkerThreads); }
 
 void ServiceEngine::shutDown() {
+    shuttingDown_ = true;
     running_ = false;
+    wake_.notify_all();
+    if (setup_.host) setup_.host->interrupt();
     pool_.stop();
+}
+
+void ServiceEngine::startService() {
+    if (detecting_ || !mayCloseIn(state_) || shuttingDown_) return;
+    detecting_ = true;
+    // A Wine helper may take seconds to start: the search runs on the pool.
+    pool_.post("detect", [this] {
+        ServiceTarget target;
+        target.program = detectModemPool(*setup_.host);
+        if (const ModemPoolProgram* program = modemPoolProgram(target.program.kind)) {
+            target.directory =
+                programDirectory(target.program.executablePath, program->processName);
+            target.localDirectory = setup_.host->localPathOf(target.directory);
+        }
+        back_.post([this, target] {
+            detecting_ = false;
+            if (shuttingDown_) return;
+            if (target.program.kind == 0) {
+                log_.appendLog("未检测到（丁丁摩卡、洗刷刷、酷卡、新酷卡）");
+                return;
+            }
+            beginService(target);
+        });
+    });
+}
+
+void ServiceEngine::beginService(const ServiceTarget& target) {
+    // A note first: should this run end without taking its numbers offline,
+    // the next login does it.
+    rememberNumbersOnline(setup_.userName, setup_.api.machineToken);
+    log_.appendLog("执行路径：" + target.directory);
+    running_ = true;
+    setState(ServiceState::Running);
+    pool_.post("numberWorker", [this, target] {
+        runNumberWorker(target);
+        finishStop();
+    });
+}
+
+void ServiceEngine::runNumberWorker(const ServiceTarget& target) {
+    NumberWorker worker(*this, target);
+    worker.run();
+}
+
+void ServiceEngine::requestStop() {
+    if (state_ != ServiceState::Running && state_ != ServiceState::Stopping) return;
+    {
+        std::lock_guard<std::mutex> guard(waitLock_);
+        running_ = false;
+    }
+    wake_.notify_all();
+    setState(ServiceState::Stopping);
+}
+
+void ServiceEngine::finishStop() {
+    publishRows({});
+    const JMap reply = takeNumbersOffline();
+    if (shuttingDown_) return; // the program ends; the note stays for the next login
+    if (reply.Count() > 0) {
+        log_.appendLog(reply.GetString("message"));
+        forgetNumbersOnline(setup_.api.machineToken);
+    } else {
+        log_.appendLog("[错误] 无法连接平台，本机号码未能下线；下次登录后将自动下线");
+    }
+    back_.post([this] { setState(ServiceState::Stopped); });
+}
+
+JMap ServiceEngine::takeNumbersOffline() {
+    // Tried about once a second for a while; a platform that stays away
+    // must not keep the merchant from ever closing the program.
+    const auto giveUpAt = std::chrono::steady_clock::now() + setup_.offlineAttempts;
+    for (;;) {
+        JMap reply = sendDownloadAllMobile(setup_.api);
+        if (reply.Count() > 0 || shuttingDown_) return reply;
+        if (std::chrono::steady_clock::now() + kOfflineRetryPause > giveUpAt) return reply;
+        log_.appendLog("[错误] 本机号码下线失败，1秒后重试");
+        pauseUnlessShuttingDown(kOfflineRetryPause);
+    }
+}
+
+bool ServiceEngine::pauseWhileRunning(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> guard(waitLock_);
+    return !wake_.wait_for(guard, duration, [this] { return !running_; });
+}
+
+void ServiceEngine::pauseUnlessShuttingDown(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> guard(waitLock_);
+    wake_.wait_for(guard, duration, [this] { return shuttingDown_.load(); });
+}
+
+void ServiceEngine::publishRows(const std::vector<NumberRow>& rows) {
+    {
+        std::lock_guard<std::mutex> guard(rowsLock_);
+        rows_ = rows;
+    }
+    // One notice on its way at a time: the window takes the newest rows.
+    if (!rowsNoticePending_.exchange(true)) emit rowsChanged();
+}
+
+std::vector<NumberRow> ServiceEngine::rows() const {
+    std::lock_guard<std::mutex> guard(rowsLock_);
+    return rows_;
+}
+
+std::vector<NumberRow> ServiceEngine::takeRowsNotice() {
+    rowsNoticePending_ = false;
+    return rows();
+}
+
+void ServiceEngine::setState(ServiceState state) {
+    state_ = state;
+    emit stateChanged(state);
 }
 
 } // namespace pb

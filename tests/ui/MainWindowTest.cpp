@@ -140,7 +140,10 @@ TEST_F(Main, CloseMarkAsksAndRefusesWhileTheServiceRuns) {
     EXPECT_EQ(ui::MessageBox::last()->buttons, ui::BoxButtons::YesNo);
     EXPECT_FALSE(shell->exited());
 
-    shell->mainController()->engine().markRunningForTest(true);
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+    shell->mainController()->serviceView()->startButton->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return shell->mainController()->engine().state() == ServiceState::Running; }));
     ui::MessageBox::setNextAnswer(ui::BoxAnswer::Yes);
     main->close(); // the system's close goes the same way
     settle();
@@ -149,7 +152,9 @@ TEST_F(Main, CloseMarkAsksAndRefusesWhileTheServiceRuns) {
     EXPECT_FALSE(shell->exited());
     ASSERT_NE(shell->mainWindow(), nullptr);
 
-    shell->mainController()->engine().markRunningForTest(false);
+    shell->mainController()->serviceView()->stopButton->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return shell->mainController()->engine().state() == ServiceState::Stopped; }));
     ui::MessageBox::setNextAnswer(ui::BoxAnswer::Yes);
     emit main->closeMark()->pressed();
     EXPECT_TRUE(shell->exited());

@@ -4,6 +4,7 @@
 
 #include "PlatformSim.h"
 #include "app/Deployment.h"
+#include "support/FakeModemPool.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
 
@@ -66,6 +67,8 @@ protected:
             cleanedUp.push_back(exe);
             return true;
         };
+        o.modemPoolHost = [this] { return modemPool; };
+        o.offlineAttempts = std::chrono::milliseconds(offlineAttemptsMs);
         return o;
     }
 
@@ -87,6 +90,9 @@ protected:
     std::vector<std::string> openedUrls;
     std::vector<std::string> cleanedUp;
     int refreshMs = 30'000;
+    int offlineAttemptsMs = 30'000;
+    // The machine's modem-pool programs: none until a test runs one.
+    std::shared_ptr<FakeModemPool> modemPool = std::make_shared<FakeModemPool>();
 };
 
 } // namespace pb::test

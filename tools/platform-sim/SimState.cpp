@@ -42,21 +42,6 @@ Json parseArray(const std::string& text) {
 
 } // namespace
 
-std::string percentDecode(const std::string& text, bool plusIsSpace) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+' && plusIsSpace) {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string fieldValue(const Fields& fields, const std::string& name) {
     for (const auto& [key, value] : fields)
         if (key == name) return value;

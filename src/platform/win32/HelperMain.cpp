@@ -9,9 +9,10 @@
 //   class HWND             -> ok HEX
 //   path PID               -> ok HEX
 //   attach HWND CLASSHEX   -> ok 1|0 BITS
-//   count                  -> ok N
+//   count                  -> ok N          (-1: the program did not answer)
 //   cell ROW COL [SIZE]    -> ok HEX
-//   cells ROWS SIZE COL... -> ok HEX HEX ...  (row by row, '-' for an empty text)
+//   cells ROWS SIZE COL... -> ok HEX HEX ...  (row by row, '-' for an empty text;
+//                             "err unanswered" when the program did not answer)
 //   slowcells ROWS SIZE COL... -> as cells, one cell at a time (for measuring)
 //   countloop N            -> ok N  (N item-count messages: the cross-process floor)
 //   local WINPATHHEX       -> ok HEX
@@ -73,8 +74,9 @@ std::string answer(pb::win32::Win32ModemPool& host, const std::string& line) {
         std::vector<int> columns;
         in >> rows >> size;
         while (in >> column) columns.push_back(column);
-        for (const std::string& text : host.readCells(rows, columns, size))
-            out << ' ' << (text.empty() ? "-" : toHex(text));
+        const auto texts = host.readCells(rows, columns, size);
+        if (!texts) return "err unanswered";
+        for (const std::string& text : *texts) out << ' ' << (text.empty() ? "-" : toHex(text));
     } else if (verb == "slowcells") {
         int rows = 0, size = 260, column = 0;
         std::vector<int> columns;

@@ -267,7 +267,7 @@ bool Win32ModemPool::attach(WindowId window, const std::string& expectedClass) {
 
 int Win32ModemPool::itemCount() {
     if (!target_) return 0;
-    return static_cast<int>(sendWithTimeout(target_, kGetItemCount, 0, 0).value_or(0));
+    return static_cast<int>(sendWithTimeout(target_, kGetItemCount, 0, 0).value_or(-1));
 }
 
 bool Win32ModemPool::targetAnswers() const {
@@ -304,19 +304,19 @@ std::string Win32ModemPool::itemText(int row, int column, int bufferSize) {
     return text;
 }
 
-std::vector<std::string> Win32ModemPool::readCells(int rows, const std::vector<int>& columns,
-                                                   int bufferSize) {
-    if (rows <= 0 || columns.empty()) return {};
+std::optional<std::vector<std::string>>
+Win32ModemPool::readCells(int rows, const std::vector<int>& columns, int bufferSize) {
+    if (rows <= 0 || columns.empty()) return std::vector<std::string>();
     const size_t cells = static_cast<size_t>(rows) * columns.size();
     std::vector<std::string> texts(cells);
-    if (!target_ || !process_ || bufferSize <= 0 || !targetAnswers()) return texts;
+    if (!target_ || !process_ || bufferSize <= 0 || !targetAnswers()) return std::nullopt;
     const size_t recordSize = target32_ ? kRecord32 : kRecord64;
     const size_t textSize = static_cast<size_t>(bufferSize);
     const size_t recordsBytes = cells * recordSize;
     // One block for the pass: every record, then every text buffer, all
     // buffers zero so that a request the control refuses reads as empty text.
     auto* block = static_cast<char*>(batch_.reserve(process_, recordsBytes + cells * textSize));
-    if (!block) return texts;
+    if (!block) return std::nullopt;
     auto recordAt = [&](size_t i) { return reinterpret_cast<LPARAM>(block + i * recordSize); };
     auto textAt = [&](size_t i) {
         return static_cast<std::uint64_t>(
@@ -330,7 +330,7 @@ std::vector<std::string> Win32ModemPool::readCells(int rows, const std::vector<i
                       makeRecord(target32_, row, column, textAt(i), bufferSize));
     }
     if (!RemoteMemory::write(process_, seenFromHere(block), image.data(), image.size()))
-        return texts;
+        return std::nullopt;
 
     // Every cross-process round trip costs a wake-up of both programs, so
     // only the first and the last cell wait for their answers. The first
@@ -351,7 +351,7 @@ std::vector<std::string> Win32ModemPool::readCells(int rows, const std::vector<i
     if (!complete) {
         // Messages already queued may still be handled later, into this block.
         if (mayStillDeliver()) batch_.abandon();
-        return texts;
+        return std::nullopt;
     }
 
     const std::string back = RemoteMemory::read(process_, seenFromHere(block), image.size());

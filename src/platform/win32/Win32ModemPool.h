@@ -48,8 +48,8 @@ public:
     bool attach(WindowId window, const std::string& expectedClass) override;
     int itemCount() override;
     std::string itemText(int row, int column, int bufferSize = 260) override;
-    std::vector<std::string> readCells(int rows, const std::vector<int>& columns,
-                                       int bufferSize = 260) override;
+    std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
+                                                      int bufferSize = 260) override;
     std::string localPathOf(const std::string& windowsPath) override;
 
     // Whether the attached program is a 32-bit process (its records are the

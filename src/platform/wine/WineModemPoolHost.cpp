@@ -137,7 +137,8 @@ public:
     }
 
     // One line out, one line back; nothing when the helper is gone or silent.
-    std::optional<std::string> request(const std::string& line, std::chrono::milliseconds timeout) {
+    std::optional<std::string> request(const std::string& line, std::chrono::milliseconds timeout,
+                                       const std::atomic<bool>& interrupted) {
         const std::string out = line + "\n";
         size_t sent = 0;
         while (sent < out.size()) {
@@ -156,9 +157,12 @@ public:
             }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
+            if (left.count() <= 0 || interrupted) return std::nullopt;
+            // In slices, so that an interrupted wait ends promptly.
             pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+            if (rc < 0) return std::nullopt;
+            if (rc == 0) continue;
             char chunk[65536];
             ssize_t n = ::read(out_, chunk, sizeof chunk);
             if (n <= 0) return std::nullopt;
@@ -185,6 +189,7 @@ WineModemPoolHost::WineModemPoolHost(WineSetup setup) : setup_(std::move(setup))
 WineModemPoolHost::~WineModemPoolHost() = default;
 
 std::optional<std::string> WineModemPoolHost::ask(const std::string& line) {
+    if (interrupted_) return std::nullopt;
     std::lock_guard<std::mutex> guard(lock_);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!helper_) {
@@ -195,18 +200,20 @@ std::optional<std::string> WineModemPoolHost::ask(const std::string& line) {
                 // A restarted helper knows no attachment: make it again.
                 auto again = helper_->request("attach " + std::to_string(attachedWindow_) + " " +
                                                   toHex(attachedClass_),
-                                              setup_.startTimeout);
+                                              setup_.startTimeout, interrupted_);
                 helper_->answered = again.has_value();
             }
         }
         auto reply =
-            helper_->request(line, helper_->answered ? setup_.replyTimeout : setup_.startTimeout);
+            helper_->request(line, helper_->answered ? setup_.replyTimeout : setup_.startTimeout,
+                         interrupted_);
         if (reply && startsWith(*reply, "ok")) {
             helper_->answered = true;
             return reply->size() > 3 ? reply->substr(3) : std::string();
         }
         if (reply) return std::nullopt; // the helper refused the request itself
-        helper_.reset();                // dead or silent: start a fresh one once
+        helper_.reset(); // dead or silent: start a fresh one once
+        if (interrupted_) break;
     }
     return std::nullopt;
 }
@@ -255,7 +262,7 @@ bool WineModemPoolHost::attach(WindowId window, const std::string& expectedClass
 int WineModemPoolHost::itemCount() {
     auto reply = ask("count");
     long long n = 0;
-    return reply && parseInteger(trimSpaces(*reply), n) ? static_cast<int>(n) : 0;
+    return reply && parseInteger(trimSpaces(*reply), n) ? static_cast<int>(n) : -1;
 }
 
 std::string WineModemPoolHost::itemText(int row, int column, int bufferSize) {
@@ -264,28 +271,30 @@ std::string WineModemPoolHost::itemText(int row, int column, int bufferSize) {
     return reply ? fromHex(trimSpaces(*reply)) : std::string();
 }
 
-std::vector<std::string> WineModemPoolHost::readCells(int rows, const std::vector<int>& columns,
-                                                      int bufferSize) {
+std::optional<std::vector<std::string>>
+WineModemPoolHost::readCells(int rows, const std::vector<int>& columns, int bufferSize) {
     return cellsRequest("cells", rows, columns, bufferSize);
 }
 
-std::vector<std::string>
+std::optional<std::vector<std::string>>
 WineModemPoolHost::readCellsOneByOne(int rows, const std::vector<int>& columns, int bufferSize) {
     return cellsRequest("slowcells", rows, columns, bufferSize);
 }
 
-std::vector<std::string> WineModemPoolHost::cellsRequest(const std::string& verb, int rows,
-                                                         const std::vector<int>& columns,
-                                                         int bufferSize) {
+std::optional<std::vector<std::string>>
+WineModemPoolHost::cellsRequest(const std::string& verb, int rows, const std::vector<int>& columns,
+                                int bufferSize) {
+    if (rows <= 0 || columns.empty()) return std::vector<std::string>();
     std::string line = verb + " " + std::to_string(rows) + " " + std::to_string(bufferSize);
     for (int c : columns)
         line += " " + std::to_string(c);
+    const auto reply = ask(line);
+    if (!reply) return std::nullopt;
     std::vector<std::string> texts;
-    if (auto reply = ask(line))
-        for (const std::string& w : words(*reply))
-            texts.push_back(fromHex(w));
-    const size_t expected = rows > 0 ? static_cast<size_t>(rows) * columns.size() : 0;
-    texts.resize(expected); // a short or missing answer reads as empty cells
+    for (const std::string& w : words(*reply))
+        texts.push_back(fromHex(w));
+    // A short answer is no pass at all.
+    if (texts.size() != static_cast<size_t>(rows) * columns.size()) return std::nullopt;
     return texts;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bridge/ModemPoolHost.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -42,13 +43,14 @@ public:
     bool attach(WindowId window, const std::string& expectedClass) override;
     int itemCount() override;
     std::string itemText(int row, int column, int bufferSize = 260) override;
-    std::vector<std::string> readCells(int rows, const std::vector<int>& columns,
-                                       int bufferSize = 260) override;
+    std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
+                                                      int bufferSize = 260) override;
     std::string localPathOf(const std::string& windowsPath) override;
+    void interrupt() override { interrupted_ = true; }
 
     // readCells the per-cell way (two blocks allocated, written, read and
     // freed for every cell), for measuring against the batched read.
-    std::vector<std::string> readCellsOneByOne(int rows, const std::vector<int>& columns,
+    std::optional<std::vector<std::string>> readCellsOneByOne(int rows, const std::vector<int>& columns,
                                                int bufferSize = 260);
 
     // Sends the item-count message n times inside the helper: the bare cost
@@ -64,10 +66,11 @@ private:
     class Helper;
     // One request; the words after "ok", or nothing when the helper is gone.
     std::optional<std::string> ask(const std::string& line);
-    std::vector<std::string> cellsRequest(const std::string& verb, int rows,
+    std::optional<std::vector<std::string>> cellsRequest(const std::string& verb, int rows,
                                           const std::vector<int>& columns, int bufferSize);
 
     WineSetup setup_;
+    std::atomic<bool> interrupted_{false};
     std::mutex lock_;
     std::unique_ptr<Helper> helper_;
     // The last attachment, made again if the helper has to be restarted.

@@ -1,6 +1,7 @@
 #include "ui/main/MainController.h"
 
 #include "app/AccountStatus.h"
+#include "app/Deployment.h"
 #include "base/UiThread.h"
 #include "bridge/ServiceEngine.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
@@ -27,7 +28,14 @@
 namespace pb::ui {
 
 MainController::MainController(AppShell& shell, MainWindow* window)
-    : QObject(window), shell_(shell), window_(window), engine_(new ServiceEngine(this)) {
+    : QObject(window), shell_(shell), window_(window),
+      engine_(new ServiceEngine(
+          {.api = shell.session().api(),
+           .userName = shell.session().userName,
+           .locationServer = locationServerAddress(),
+           .host = shell.options().modemPoolHost ? shell.options().modemPoolHost() : nullptr,
+           .offlineAttempts = shell.options().offlineAttempts},
+          this)) {
     createPages();
     connect(window, &MainWindow::closeRequested, this, &MainController::onCloseRequested);
     connect(window, &MainWindow::navigationRequested, this, &MainController::navigate);
@@ -52,7 +60,7 @@ void MainController::createPages() {
     // In tab order: Page's values are the tab indices.
     serviceView_ = new ServicePageView;
     window_->addPage(serviceView_, ServicePageView::kCaption);
-    serviceController_ = new ServicePageController(*engine_, serviceView_);
+    serviceController_ = new ServicePageController(*engine_, serviceView_, window_);
     projectsView_ = new ProjectsPageView;
     window_->addPage(projectsView_, ProjectsPageView::kCaption);
     dockingView_ = new DockingPageView;
@@ -79,7 +87,6 @@ void MainController::onMainWindowCreated() {
 
     incomeView_->startDate->setDisplayFormat("yyyy-MM-dd");
     incomeView_->endDate->setDisplayFormat("yyyy-MM-dd");
-    serviceView_->stopButton->setEnabled(false);
     engine_->log().appendLog("星梭卡商端初始化成功，等待启动服务");
     engine_->log().appendLog(
         "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");

@@ -2,6 +2,7 @@
 
 #include "base/UiThread.h"
 #include "net/HttpRequest.h"
+#include "platform/wine/WineModemPoolHost.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
 #include "ui/shell/LoginController.h"
@@ -19,6 +20,8 @@ AppShell::AppShell(ShellOptions options)
     backgroundPool().start(kBackgroundThreads); // stopped by an earlier shell's shut-down
     if (!options_.exitHandler)
         options_.exitHandler = [](int code) { QCoreApplication::exit(code); };
+    if (!options_.modemPoolHost)
+        options_.modemPoolHost = [] { return std::make_shared<WineModemPoolHost>(); };
     if (!options_.urlOpener)
         options_.urlOpener = [](const std::string& url) {
             QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

@@ -12,6 +12,10 @@
 #include <functional>
 #include <memory>
 
+namespace pb {
+class ModemPoolHost;
+}
+
 namespace pb::ui {
 
 class AgreementWindow;
@@ -29,6 +33,11 @@ struct ShellOptions {
     // How a web page is opened; the default is the desktop's browser.
     std::function<void(const std::string&)> urlOpener;
     UpdateSite updateSite = currentUpdateSite();
+    // The machine the modem-pool program runs on; the default reaches it
+    // through the Wine helper.
+    std::function<std::shared_ptr<ModemPoolHost>()> modemPoolHost;
+    // How long a stop keeps trying to take the numbers offline.
+    std::chrono::milliseconds offlineAttempts{30'000};
 };
 
 class AppShell : public QObject {

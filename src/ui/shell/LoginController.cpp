@@ -3,6 +3,7 @@
 #include "app/Credentials.h"
 #include "app/Deployment.h"
 #include "app/LoginFlow.h"
+#include "app/NumbersOffline.h"
 #include "net/ApiEnvelope.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
@@ -83,12 +84,15 @@ void LoginController::login() {
     Session& session = shell_.session();
     const LoginResult result = requestLogin(session.api(), userName, password);
     session.token = result.token;
+    session.userName = userName;
     if (!result.succeeded) {
         MessageBox::show(window_, QString::fromStdString(result.message), kDefaultBoxTitle,
                          BoxIcon::Warning);
         window_->loginButton->setEnabled(true);
         return;
     }
+    // Numbers an earlier run could not take offline go first.
+    takeLeftNumbersOffline(session.api(), userName);
     writeRememberedLogin(window_->rememberBox->isChecked(), userName, password);
     session.noticeText = fetchNotice(session.api());
     shell_.loginSucceeded();

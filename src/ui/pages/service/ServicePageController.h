@@ -1,5 +1,6 @@
-// Page 服务管理's behaviour: the log box follows the service log, a batch of
-// lines at a time.
+// Page 服务管理's behaviour: the start and stop buttons drive the service
+// engine; the buttons, pane 1 and the number list follow the engine's state
+// and rows; the log box follows the service log, a batch of lines at a time.
 #pragma once
 
 #include <QObject>
@@ -14,13 +15,14 @@ class ServiceEngine;
 
 namespace pb::ui {
 
+class MainWindow;
 class ServicePageView;
 
 class ServicePageController : public QObject {
     Q_OBJECT
 public:
     // Becomes a child of the view.
-    ServicePageController(ServiceEngine& engine, ServicePageView* view);
+    ServicePageController(ServiceEngine& engine, ServicePageView* view, MainWindow* window);
 
     // The log drain: a pass every interval while started.
     void startLogDrain(std::chrono::milliseconds interval);
@@ -32,9 +34,12 @@ public:
 
 private:
     void applyLogBlock(const std::string& block);
+    void showState();
+    void showRows();
 
     ServiceEngine& engine_;
     ServicePageView* view_;
+    MainWindow* window_;
     std::string logText_;
     QTimer drain_;
 };

@@ -1,0 +1,85 @@
+// One pass of the number worker: the port table read, the rows of the number
+// list brought in step with it, and the platform told what changed. Pure
+// logic: the platform, the location service, the log and the service's
+// running flag are behind NumberSyncPorts, the time behind a Clock, so every
+// edge case is a table of passes tested in milliseconds.
+#pragma once
+
+#include "base/Clock.h"
+#include "base/json/JsonDocument.h"
+#include "bridge/rules/Announce.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pb {
+
+// Row r (from 1) of the number list always stands for port COM r.
+struct NumberRow {
+    std::string number;
+    std::string location; // operator-province-city
+    std::string status;    // "正在上线", then what the platform said
+    std::int64_t announcedAt = 0; // the clock's milliseconds of the last announce
+
+    bool operator==(const NumberRow&) const = default;
+};
+
+class NumberSyncPorts {
+public:
+    virtual ~NumberSyncPorts() = default;
+    // The service still runs: tested before every table row, list row and
+    // call; false ends the pass at once.
+    virtual bool keepRunning() = 0;
+    // "operator-province-city"; 未知-未知-未知 when the service fails.
+    virtual std::string lookUpLocation(const std::string& number) = 0;
+    // The platform's replies; an empty document when no reply came.
+    virtual JMap downloadMobile(const std::vector<OfflineEntry>& entries) = 0;
+    virtual JMap uploadMobileFirst(const std::vector<AnnounceEntry>& entries) = 0;
+    virtual JMap uploadMobileRepeat() = 0;
+    virtual void log(const std::string& line) = 0;
+    // The rows changed (added, or cells written): before any call that may
+    // take a while, and at the end of a pass.
+    virtual void rowsChanged(const std::vector<NumberRow>& rows) = 0;
+};
+
+class NumberSync {
+public:
+    static constexpr std::int64_t kReannounceMs = 120'000;
+
+    NumberSync(int kind, const Clock& clock) : kind_(kind), clock_(clock) {}
+
+    enum class PassEnd { Done, Stopped };
+    // One pass over a table that is not empty.
+    PassEnd runPass(const std::string& tableText, NumberSyncPorts& ports);
+
+    const std::vector<NumberRow>& rows() const { return rows_; }
+    int passes() const { return pass_; }
+    int highestPort() const { return highest_; }
+
+private:
+    PassEnd stepRow(int row, NumberSyncPorts& ports);
+    bool withdraw(NumberSyncPorts& ports);
+    bool announceFirst(NumberSyncPorts& ports);
+    bool repeat(NumberSyncPorts& ports);
+    // Writes the platform's statuses of a "first" reply into the rows; with
+    // logAll every entry is logged, else only those whose status changed.
+    void applyStatuses(const JMap& reply, bool logAll, NumberSyncPorts& ports);
+    void publish(NumberSyncPorts& ports);
+    // After a call: the service was stopped while the call waited for a reply.
+    static bool abandoned(const JMap& reply, NumberSyncPorts& ports);
+
+    const int kind_;
+    const Clock& clock_;
+    int pass_ = 0;
+    int highest_ = 0;
+    std::int64_t interval_ = 0;
+    std::vector<NumberRow> rows_;
+    std::vector<OfflineEntry> offline_;
+    std::vector<AnnounceEntry> first_;
+    std::vector<AnnounceEntry> changed_;
+    bool dirty_ = false;
+};
+
+} // namespace pb
