@@ -7,8 +7,11 @@
 #include "bridge/ModemPool.h"
 #include "bridge/ModemPoolHost.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,15 @@ public:
         return passesRead_;
     }
 
+    // A search that takes its time, as a Wine helper starting up does.
+    void setSearchDelay(std::chrono::milliseconds delay) { searchDelay_ = delay; }
+    int searches() const { return searches_; }
+
     long findProcessByName(const std::string& name) override {
+        if (name == modemPoolPrograms().front().processName) {
+            ++searches_;
+            std::this_thread::sleep_for(searchDelay_.load());
+        }
         std::lock_guard<std::mutex> guard(lock_);
         auto it = programs_.find(name);
         return it == programs_.end() ? -1 : it->second.pid;
@@ -141,6 +152,8 @@ private:
         }
     }
 
+    std::atomic<std::chrono::milliseconds> searchDelay_{std::chrono::milliseconds(0)};
+    std::atomic<int> searches_{0};
     mutable std::mutex lock_;
     std::map<std::string, Program> programs_;
     int attachedKind_ = 0;

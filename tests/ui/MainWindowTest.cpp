@@ -29,13 +29,7 @@ namespace {
 
 class Main : public ShellFixture {
 protected:
-    ui::MainWindow* openMain() {
-        start();
-        logInAsDemo();
-        if (shell->noticeWindow()) shell->noticeWindow()->close();
-        settle();
-        return shell->mainWindow();
-    }
+    ui::MainWindow* openMain() { return openMainWindow(); }
 };
 
 } // namespace

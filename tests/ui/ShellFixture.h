@@ -74,6 +74,8 @@ protected:
 
     // Logs the demo account in from the open login window.
     void logInAsDemo();
+    // Starts, logs in and closes the notice: the main window is open.
+    ui::MainWindow* openMainWindow();
 
     ui::AppShell& start() {
         shell = std::make_unique<ui::AppShell>(options());
@@ -101,6 +103,14 @@ protected:
 
 #include <QLineEdit>
 #include <QPushButton>
+
+inline pb::ui::MainWindow* pb::test::ShellFixture::openMainWindow() {
+    start();
+    logInAsDemo();
+    if (shell->noticeWindow()) shell->noticeWindow()->close();
+    settle();
+    return shell->mainWindow();
+}
 
 inline void pb::test::ShellFixture::logInAsDemo() {
     ui::LoginWindow* login = shell->loginWindow();

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -24,6 +25,9 @@ std::string actionOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The location service answers for any mobile number: eleven digits starting
+// with 1. A few prefixes have fixed places (the tests use them); the rest get
+// an operator by their prefix and a place by their fourth digit.
 Json locationOf(const std::string& tel) {
     struct Place {
         const char* prefix;
@@ -36,18 +40,34 @@ Json locationOf(const std::string& tel) {
                                         {"130", "联通", "北京", "北京"},
                                         {"133", "电信", "上海", "上海"},
                                         {"189", "中国电信", "四川", "成都"}};
-    for (const Place& p : kPlaces) {
-        if (tel.size() == 11 && tel.rfind(p.prefix, 0) == 0) {
-            Json reply;
-            reply["responseHeader"] = {{"status", 200}, {"time", 1552020000}};
-            reply["response"][tel]["detail"] = {
-                {"operator", p.op}, {"province", p.province}, {"area", {{{"city", p.city}}}}};
-            return reply;
-        }
+    static constexpr std::pair<const char*, const char*> kOtherPlaces[] = {
+        {"江苏", "南京"}, {"山东", "济南"}, {"湖北", "武汉"}, {"湖南", "长沙"},
+        {"河南", "郑州"}, {"福建", "福州"}, {"陕西", "西安"}, {"辽宁", "沈阳"},
+        {"云南", "昆明"}, {"重庆", "重庆"}};
+    auto answer = [&](const char* op, const char* province, const char* city) {
+        Json reply;
+        reply["responseHeader"] = {{"status", 200}, {"time", 1552020000}};
+        reply["response"][tel]["detail"] = {
+            {"operator", op}, {"province", province}, {"area", {{{"city", city}}}}};
+        return reply;
+    };
+    const bool mobile = tel.size() == 11 && tel[0] == '1' &&
+                        std::all_of(tel.begin(), tel.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!mobile) {
+        Json reply;
+        reply["responseHeader"] = {{"status", 404}};
+        return reply;
     }
-    Json reply;
-    reply["responseHeader"] = {{"status", 404}};
-    return reply;
+    for (const Place& p : kPlaces)
+        if (tel.rfind(p.prefix, 0) == 0) return answer(p.op, p.province, p.city);
+    const std::string prefix = tel.substr(0, 3);
+    static const std::set<std::string> kUnicom = {"130", "131", "132", "145", "155",
+                                                  "156", "166", "175", "176", "185", "186"};
+    static const std::set<std::string> kTelecom = {"133", "149", "153", "173", "177",
+                                                   "180", "181", "189", "199"};
+    const char* op = kUnicom.count(prefix) ? "中国联通" : kTelecom.count(prefix) ? "中国电信" : "中国移动";
+    const auto& place = kOtherPlaces[static_cast<size_t>(tel[3] - '0')];
+    return answer(op, place.first, place.second);
 }
 
 } // namespace
@@ -241,6 +261,29 @@ bool PlatformSim::start(int port) {
         if (req.has_param("message")) fault.message = req.get_param_value("message");
         setFault(req.get_param_value("action"), fault);
         res.set_content("ok", "text/plain");
+    });
+    // The merchant's numbers as the platform sees them: who is online for
+    // which client run, and every announce and withdrawal in order.
+    impl.server.Get("/_sim/numbers", [this](const httplib::Request&, httplib::Response& res) {
+        Json out = {{"online", Json::array()}, {"events", Json::array()}};
+        for (const OnlineNumber& n : state_.onlineNumbers())
+            out["online"].push_back({{"mobile", n.mobile},
+                                     {"remark", n.remark},
+                                     {"machineToken", n.machineToken},
+                                     {"operator", n.operatorCode},
+                                     {"province", n.province},
+                                     {"city", n.city}});
+        for (const NumberEvent& e : state_.numberEvents()) {
+            Json numbers = Json::array();
+            for (const auto& [mobile, remark] : e.numbers)
+                numbers.push_back({{"mobile", mobile}, {"remark", remark}});
+            out["events"].push_back({{"action", e.action},
+                                     {"type", e.type},
+                                     {"machineToken", e.machineToken},
+                                     {"numbers", numbers}});
+        }
+        res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
     });
     impl.server.Get("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
         Json out = Json::array();

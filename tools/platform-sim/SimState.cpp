@@ -35,6 +35,17 @@ std::string newToken() {
     return out;
 }
 
+// A member as text whatever the client sent ("" when absent or not a string).
+std::string textOf(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int intOf(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
 Json parseArray(const std::string& text) {
     Json parsed = Json::parse(text, nullptr, false);
     return parsed.is_array() ? parsed : Json::array();
@@ -119,6 +130,18 @@ std::vector<OnlineNumber> SimState::onlineNumbers() const {
     return online_;
 }
 
+std::vector<OnlineNumber> SimState::onlineNumbers(const std::string& machineToken) const {
+    std::vector<OnlineNumber> out;
+    for (const OnlineNumber& n : onlineNumbers())
+        if (n.machineToken == machineToken) out.push_back(n);
+    return out;
+}
+
+std::vector<NumberEvent> SimState::numberEvents() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return numberEvents_;
+}
+
 std::vector<ReceivedSms> SimState::receivedSms() const {
     std::lock_guard<std::mutex> guard(lock_);
     return sms_;
@@ -171,6 +194,7 @@ Json SimState::handle(const std::string& action, const Fields& f, const std::str
     }
     if (action == "getUserInfo") return userInfo(*a, machineToken);
     if (action == "downloadAllMobile") {
+        numberEvents_.push_back({action, "", machineToken, {}});
         std::erase_if(online_,
                       [&](const OnlineNumber& n) { return n.machineToken == machineToken; });
         return ok("本机所有号码下线成功");
@@ -233,21 +257,24 @@ Json SimState::userInfo(const Account& a, const std::string& machineToken) const
 
 Json SimState::uploadMobile(const Fields& f, const std::string& machineToken) {
     const std::string type = fieldValue(f, "type");
-    if (type == "repeat") return ok();
+    NumberEvent event{"uploadMobile", type, machineToken, {}};
+    if (type == "repeat") {
+        numberEvents_.push_back(event);
+        return ok();
+    }
     if (type != "first") return refused("type 参数错误");
     Json reply = ok("号码上线成功");
     reply["data"] = Json::array();
     for (const Json& entry : parseArray(fieldValue(f, "data"))) {
         if (!entry.is_object()) continue;
         OnlineNumber n;
-        n.mobile = entry.value("mobile", "");
-        n.remark = entry.contains("remark") && entry["remark"].is_number()
-                       ? entry["remark"].get<int>()
-                       : 0;
+        n.mobile = textOf(entry, "mobile");
+        n.remark = intOf(entry, "remark");
         n.machineToken = machineToken;
-        n.operatorCode = entry.value("operator", "");
-        n.province = percentDecode(entry.value("province", ""), false);
-        n.city = percentDecode(entry.value("city", ""), false);
+        n.operatorCode = textOf(entry, "operator");
+        n.province = percentDecode(textOf(entry, "province"), false);
+        n.city = percentDecode(textOf(entry, "city"), false);
+        event.numbers.emplace_back(n.mobile, n.remark);
         bool valid =
             n.mobile.size() == 11 && std::all_of(n.mobile.begin(), n.mobile.end(), ::isdigit);
         std::erase_if(online_, [&](const OnlineNumber& o) { return o.mobile == n.mobile; });
@@ -256,17 +283,21 @@ Json SimState::uploadMobile(const Fields& f, const std::string& machineToken) {
                                  {"mobile", n.mobile},
                                  {"status", valid ? "上线成功" : "号码格式错误"}});
     }
+    numberEvents_.push_back(event);
     return reply;
 }
 
 Json SimState::downloadMobile(const Fields& f, const std::string& machineToken) {
+    NumberEvent event{"downloadMobile", "", machineToken, {}};
     for (const Json& entry : parseArray(fieldValue(f, "data"))) {
         if (!entry.is_object()) continue;
-        std::string mobile = entry.value("mobile", "");
+        std::string mobile = textOf(entry, "mobile");
+        event.numbers.emplace_back(mobile, intOf(entry, "remark"));
         std::erase_if(online_, [&](const OnlineNumber& o) {
             return o.mobile == mobile && o.machineToken == machineToken;
         });
     }
+    numberEvents_.push_back(event);
     return ok("号码下线成功");
 }
 

@@ -33,6 +33,15 @@ struct OnlineNumber {
     std::string city;
 };
 
+// One of the client's number calls, in the order they arrived: "first" and
+// "repeat" announces, withdrawals and the all-offline of a stop.
+struct NumberEvent {
+    std::string action; // uploadMobile, downloadMobile or downloadAllMobile
+    std::string type;   // uploadMobile: "first" or "repeat"
+    std::string machineToken;
+    std::vector<std::pair<std::string, int>> numbers; // mobile, remark
+};
+
 struct Project {
     int id = 0;
     std::string name;
@@ -87,6 +96,9 @@ public:
     UpdateOffer update() const;
     void setSmsPrice(const std::string& price);
     std::vector<OnlineNumber> onlineNumbers() const;
+    // The numbers one client run has online, in the order announced.
+    std::vector<OnlineNumber> onlineNumbers(const std::string& machineToken) const;
+    std::vector<NumberEvent> numberEvents() const;
     std::vector<ReceivedSms> receivedSms() const;
     Account account(const std::string& userName) const;
     std::string tokenOf(const std::string& userName) const;
@@ -118,6 +130,7 @@ private:
     UpdateOffer update_;
     std::string smsPrice_ = "0.35";
     std::vector<OnlineNumber> online_;
+    std::vector<NumberEvent> numberEvents_;
     std::vector<ReceivedSms> sms_;
     std::vector<Project> projects_;
     std::vector<int> selected_;

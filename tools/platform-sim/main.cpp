@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
                         "Serves the platform on 127.0.0.1 with demo data.\n"
                         "Demo account: demo / demo123.\n"
                         "Faults: GET /_sim/fault?action=login&kind=notjson&count=2\n"
-                        "Requests seen: GET /_sim/requests\n");
+                        "Requests seen: GET /_sim/requests\n"
+                        "Numbers online and their announces: GET /_sim/numbers\n");
             return std::strcmp(argv[i], "--help") ? 2 : 0;
         }
     }

@@ -1,0 +1,221 @@
+// The service page driven through its buttons, against the simulator over
+// real HTTP, with the modem-pool programs in the test's own process.
+#include "ui/ShellFixture.h"
+
+#include "app/NumbersOffline.h"
+#include "base/Gbk.h"
+#include "bridge/ServiceEngine.h"
+#include "ui/main/MainController.h"
+#include "ui/main/MainWindow.h"
+#include "ui/pages/service/ServicePageController.h"
+#include "ui/pages/service/ServicePageView.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace pb;
+using namespace pb::test;
+using pb::sim::Fault;
+using pb::sim::FaultKind;
+
+namespace {
+
+class Service : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        main = openMainWindow();
+        ASSERT_NE(main, nullptr);
+        token = shell->session().machineToken;
+    }
+
+    ui::ServicePageView* view() { return shell->mainController()->serviceView(); }
+    ServiceEngine& engine() { return shell->mainController()->engine(); }
+    bool waitForState(ServiceState state, int timeoutMs = 10000) {
+        return waitUntil([&] { return engine().state() == state; }, timeoutMs);
+    }
+    std::string log() {
+        shell->mainController()->serviceController()->drainLogOnce();
+        return shell->mainController()->serviceController()->logBoxText();
+    }
+    bool logShows(const std::string& text, int timeoutMs = 10000) {
+        return waitUntil([&] { return log().find(text) != std::string::npos; }, timeoutMs);
+    }
+    // The number calls the simulator saw from this run: action, type, numbers.
+    std::vector<std::string> numberCalls() {
+        std::vector<std::string> out;
+        for (const sim::NumberEvent& e : sim.state().numberEvents()) {
+            if (e.machineToken != token) continue;
+            std::string line = e.action + (e.type.empty() ? "" : " " + e.type);
+            for (const auto& [mobile, remark] : e.numbers)
+                line += " " + mobile + "@" + std::to_string(remark);
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> listRow(int row) {
+        QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
+        std::vector<std::string> cells;
+        for (int c = 0; item && c < 5; ++c) cells.push_back(item->text(c).toStdString());
+        return cells;
+    }
+    struct Look {
+        QString pane;
+        bool startEnabled;
+        bool stopEnabled;
+        QString stopCaption;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() {
+        return {main->paneText(ui::Pane::ServiceState), view()->startButton->isEnabled(),
+                view()->stopButton->isEnabled(), view()->stopButton->text()};
+    }
+
+    ui::MainWindow* main = nullptr;
+    std::string token;
+};
+
+// A stop gives up on an unreachable platform after 2.5 s instead of 30.
+class ServiceWithShortStop : public Service {
+protected:
+    ServiceWithShortStop() { offlineAttemptsMs = 2500; }
+};
+
+} // namespace
+
+TEST_F(Service, TheButtonsAndThePaneFollowTheServiceFromStartToStop) {
+    using L = Look;
+    EXPECT_EQ(look(), (L{"状态：等待启动服务", true, false, "结束服务"}));
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}, {"COM2", "13000000001"}});
+    view()->startButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Running));
+    EXPECT_EQ(look(), (L{"状态：正在服务", false, true, "结束服务"}));
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    EXPECT_NE(log().find("执行路径：C:\\Modem\\"), std::string::npos);
+    ASSERT_TRUE(waitUntil([&] { return listRow(1).size() == 5 && listRow(1)[4] == "上线成功"; }));
+    EXPECT_EQ(listRow(0), (std::vector<std::string>{"1", "COM1", "13800138000", "移动-广东-广州",
+                                                    "上线成功"}));
+    EXPECT_EQ(sim.state().onlineNumbers(token).size(), 2u);
+
+    // The platform answers slowly, so the stop is seen under way.
+    sim.setFault("downloadAllMobile", Fault{.kind = FaultKind::Delay, .delayMs = 600});
+    view()->stopButton->click();
+    EXPECT_EQ(look(), (L{"状态：结束服务中", false, true, "结束服务中"}));
+    view()->stopButton->click(); // a second press changes nothing
+    EXPECT_EQ(look(), (L{"状态：结束服务中", false, true, "结束服务中"}));
+    ASSERT_TRUE(waitForState(ServiceState::Stopped));
+    EXPECT_EQ(look(), (L{"状态：已结束服务", true, false, "已结束服务"}));
+    EXPECT_EQ(view()->numberList->topLevelItemCount(), 0);
+    EXPECT_EQ(sim.requestsFor("downloadAllMobile").size(), 1u);
+    EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
+    EXPECT_TRUE(logShows("本机所有号码下线成功"));
+    EXPECT_TRUE(numbersLeftOnline().empty());
+}
+
+TEST_F(Service, DetectionTriesTheKindsInOrderAndAgainAtEveryStart) {
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("未检测到（丁丁摩卡、洗刷刷、酷卡、新酷卡）"));
+    EXPECT_EQ(engine().state(), ServiceState::Idle);
+
+    // 叮叮摩卡 and 洗刷刷 both run: 叮叮摩卡 is taken and its number file read.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("当前端口本机号文件.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(encodeGbk("COM1 13800000001\r\nCOM3 13800000003\r\n")));
+    file.close();
+    modemPool->run(kDingDingMoka, {}, dir.path().toStdString());
+    modemPool->run(kPowerMms, {{"COM1", "13900000009"}});
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800000001@1",
+                                                       "uploadMobile first 13800000003@3"}));
+    EXPECT_EQ(view()->numberList->topLevelItemCount(), 3);
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped));
+
+    // 叮叮摩卡 was closed meanwhile: the next start finds 洗刷刷.
+    modemPool->quit(kDingDingMoka);
+    view()->startButton->click();
+    ASSERT_TRUE(waitUntil([&] { return numberCalls().size() == 4; }));
+    EXPECT_EQ(numberCalls()[3], "uploadMobile first 13900000009@1");
+}
+
+TEST_F(Service, ASlowSearchKeepsTheWindowResponsiveAndASecondPressDoesNothing) {
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+    modemPool->setSearchDelay(std::chrono::milliseconds(800));
+    bool handled = false;
+    view()->startButton->click();
+    QTimer::singleShot(50, [&] { handled = true; });
+    ASSERT_TRUE(waitUntil([&] { return handled; }, 400)); // not blocked by the search
+    view()->startButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Running));
+    settle();
+    EXPECT_EQ(modemPool->searches(), 1);
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    const std::string text = log();
+    EXPECT_EQ(text.find("执行路径："), text.rfind("执行路径："));
+}
+
+TEST_F(Service, AProgramThatStopsAnsweringHasNoNumberWithdrawn) {
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}, {"COM2", "13000000001"}});
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    modemPool->setAnswering(false);
+    const int passes = modemPool->passesRead();
+    waitUntil([] { return false; }, 2500); // several passes' worth
+    EXPECT_EQ(modemPool->passesRead(), passes);
+    modemPool->setAnswering(true);
+    ASSERT_TRUE(waitUntil([&] { return modemPool->passesRead() > passes + 1; }));
+    EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800138000@1",
+                                                       "uploadMobile first 13000000001@2"}));
+    EXPECT_EQ(listRow(1)[2], "13000000001");
+}
+
+TEST_F(Service, AProgramThatEndsMidServiceStillLetsTheStopComplete) {
+    modemPool->run(kPowerMms, {{"COM1", "13800138000"}});
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    modemPool->quit(kPowerMms);
+    waitUntil([] { return false; }, 1500);
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped, 5000));
+    EXPECT_EQ(numberCalls().back(), "downloadAllMobile");
+    EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
+}
+
+TEST_F(ServiceWithShortStop, APlatformThatIsGoneLetsTheStopEndAndTheNextLoginTakesTheNumbersOffline) {    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    ASSERT_EQ(sim.state().onlineNumbers(token).size(), 1u);
+
+    // Gone mid-service: the number worker's calls repeat until the stop.
+    sim.setFault("uploadMobile", Fault{FaultKind::NotJson});
+    sim.setFault("downloadMobile", Fault{FaultKind::NotJson});
+    sim.setFault("downloadAllMobile", Fault{FaultKind::NotJson});
+    modemPool->setRows(kCoolCard, {{"COM1", "13900000001"}});
+    ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("downloadMobile").size() >= 3; }));
+    QElapsedTimer stopping;
+    stopping.start();
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped, 10000));
+    EXPECT_LT(stopping.elapsed(), 6000);
+    EXPECT_TRUE(logShows("[错误] 无法连接平台，本机号码未能下线；下次登录后将自动下线"));
+    EXPECT_TRUE(log().find("[错误] 本机号码下线失败，1秒后重试") != std::string::npos);
+    ASSERT_EQ(numbersLeftOnline().size(), 1u);
+    EXPECT_EQ(numbersLeftOnline()[0].machineToken, token);
+
+    // The platform is back; the merchant quits and logs in again.
+    sim.clearFaults();
+    start();
+    sim.clearRequests();
+    logInAsDemo();
+    const auto requests = sim.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].action, "login");
+    EXPECT_EQ(requests[1].action, "downloadAllMobile"); // before anything else
+    EXPECT_NE(requests[1].body.find("machineToken=" + token), std::string::npos);
+    EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
+    EXPECT_TRUE(numbersLeftOnline().empty());
+}
