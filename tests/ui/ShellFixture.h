@@ -67,7 +67,9 @@ protected:
             cleanedUp.push_back(exe);
             return true;
         };
-        o.modemPoolHost = [this] { return modemPool; };
+        o.modemPoolHost = [this]() -> std::shared_ptr<ModemPoolHost> {
+            return hostFactory ? hostFactory() : modemPool;
+        };
         o.offlineAttempts = std::chrono::milliseconds(offlineAttemptsMs);
         return o;
     }
@@ -95,6 +97,8 @@ protected:
     int offlineAttemptsMs = 30'000;
     // The machine's modem-pool programs: none until a test runs one.
     std::shared_ptr<FakeModemPool> modemPool = std::make_shared<FakeModemPool>();
+    // Another host in its place (the Wine tests give the real one).
+    std::function<std::shared_ptr<ModemPoolHost>()> hostFactory;
 };
 
 } // namespace pb::test

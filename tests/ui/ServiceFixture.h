@@ -1,0 +1,74 @@
+// The main window open on the service page, with what the service tests
+// look at: the buttons and the pane, the log, the number list, and the
+// number calls the simulator saw from this run.
+#pragma once
+
+#include "ui/ShellFixture.h"
+
+#include "bridge/ServiceEngine.h"
+#include "ui/main/MainController.h"
+#include "ui/main/MainWindow.h"
+#include "ui/pages/service/ServicePageController.h"
+#include "ui/pages/service/ServicePageView.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace pb::test {
+
+class Service : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        main = openMainWindow();
+        ASSERT_NE(main, nullptr);
+        token = shell->session().machineToken;
+    }
+
+    ui::ServicePageView* view() { return shell->mainController()->serviceView(); }
+    ServiceEngine& engine() { return shell->mainController()->engine(); }
+    bool waitForState(ServiceState state, int timeoutMs = 10000) {
+        return waitUntil([&] { return engine().state() == state; }, timeoutMs);
+    }
+    std::string log() {
+        shell->mainController()->serviceController()->drainLogOnce();
+        return shell->mainController()->serviceController()->logBoxText();
+    }
+    bool logShows(const std::string& text, int timeoutMs = 10000) {
+        return waitUntil([&] { return log().find(text) != std::string::npos; }, timeoutMs);
+    }
+    // The number calls the simulator saw from this run: action, type, numbers.
+    std::vector<std::string> numberCalls() {
+        std::vector<std::string> out;
+        for (const sim::NumberEvent& e : sim.state().numberEvents()) {
+            if (e.machineToken != token) continue;
+            std::string line = e.action + (e.type.empty() ? "" : " " + e.type);
+            for (const auto& [mobile, remark] : e.numbers)
+                line += " " + mobile + "@" + std::to_string(remark);
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> listRow(int row) {
+        QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
+        std::vector<std::string> cells;
+        for (int c = 0; item && c < 5; ++c) cells.push_back(item->text(c).toStdString());
+        return cells;
+    }
+    struct Look {
+        QString pane;
+        bool startEnabled;
+        bool stopEnabled;
+        QString stopCaption;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() {
+        return {main->paneText(ui::Pane::ServiceState), view()->startButton->isEnabled(),
+                view()->stopButton->isEnabled(), view()->stopButton->text()};
+    }
+
+    ui::MainWindow* main = nullptr;
+    std::string token;
+};
+
+} // namespace pb::test

@@ -1,0 +1,183 @@
+// The service through its real buttons, with the modem-pool doubles running
+// under Wine and the simulator as the platform: what the platform saw is the
+// record of every pass.
+#include "WineFixture.h"
+#include "ui/ServiceFixture.h"
+
+#include "platform/wine/WineModemPoolHost.h"
+
+using namespace pb;
+using namespace pb::test;
+
+namespace {
+
+class ServiceUnderWine : public Service {
+protected:
+    void SetUp() override {
+        if (const std::string missing = wineMissing(); !missing.empty()) GTEST_SKIP() << missing;
+        hostFactory = [] { return std::make_shared<WineModemPoolHost>(); };
+        work = fs::temp_directory_path() / ("pb-service-" + std::to_string(getpid()));
+        fs::create_directories(work);
+        Service::SetUp();
+    }
+    void TearDown() override {
+        Service::TearDown();
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+
+    // Presses 启动服务 and waits for the first pass to have announced.
+    bool startAndWaitForFirstPass() {
+        view()->startButton->click();
+        return waitForState(ServiceState::Running, 60000) && logShows("本机所有号码上线成功", 30000);
+    }
+    // The number calls from the given one on.
+    std::vector<std::string> callsFrom(size_t first) {
+        const std::vector<std::string> calls = numberCalls();
+        return {calls.begin() + static_cast<long>(std::min(first, calls.size())), calls.end()};
+    }
+    bool waitForCalls(size_t count, int timeoutMs = 15000) {
+        return waitUntil([&] { return numberCalls().size() >= count; }, timeoutMs);
+    }
+    // A few passes' time, in which nothing is expected to happen.
+    void passesGoBy() { waitUntil([] { return false; }, 3000); }
+    bool stop() {
+        view()->stopButton->click();
+        return waitForState(ServiceState::Stopped, 40000);
+    }
+
+    fs::path work;
+};
+
+struct KindCase {
+    const char* program;
+    int kind;
+};
+
+class EachKind : public ServiceUnderWine, public ::testing::WithParamInterface<KindCase> {};
+
+} // namespace
+
+// Each kind is found by its process and list view, and its first pass
+// announces every number in its own call: ports 1 and 3, port 2 empty.
+TEST_P(EachKind, IsDetectedAndItsNumbersAnnounced) {
+    const KindCase c = GetParam();
+    // 叮叮摩卡 writes its number file when it starts: not the one of an earlier run.
+    const fs::path numberFile = doublesDir() / c.program / "当前端口本机号文件.txt";
+    fs::remove(numberFile);
+    DoubleProgram program(doubleExe(c.program), work,
+                          {doubleRow("COM1", "13800000001", c.kind),
+                           doubleRow("COM3", "13800000003", c.kind)});
+    if (c.kind == kDingDingMoka) {
+        ASSERT_TRUE(eventually([&] { return fs::exists(numberFile); }));
+    }
+    ASSERT_TRUE(startAndWaitForFirstPass());
+    EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800000001@1",
+                                                       "uploadMobile first 13800000003@3"}));
+    EXPECT_NE(log().find("执行路径：" + windowsPathOf(doublesDir() / c.program) + "\\"),
+              std::string::npos);
+    ASSERT_TRUE(waitUntil([&] { return listRow(2).size() == 5 && listRow(2)[4] == "上线成功"; }));
+    EXPECT_EQ(listRow(1), (std::vector<std::string>{"2", "COM2", "", "", ""}));
+    EXPECT_EQ(listRow(2)[3], "移动-广东-广州");
+    const auto online = sim.state().onlineNumbers(token);
+    ASSERT_EQ(online.size(), 2u);
+    EXPECT_EQ(online[0].province, "广东");
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(numberCalls().back(), "downloadAllMobile");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
+                         ::testing::Values(KindCase{"叮叮摩卡", kDingDingMoka},
+                                           KindCase{"CoolCard", kCoolCard},
+                                           KindCase{"新酷卡", kNewCoolCard},
+                                           KindCase{"PowerMMS", kPowerMms}),
+                         [](const auto& kindCase) { return "Kind" + std::to_string(kindCase.param.kind); });
+
+TEST_F(ServiceUnderWine, LaterPassesFollowTheProgramsPorts) {
+    auto rows = [](const std::vector<std::pair<std::string, std::string>>& ports) {
+        std::vector<std::string> out;
+        for (const auto& [port, number] : ports) out.push_back(doubleRow(port, number));
+        return out;
+    };
+    DoubleProgram program(doubleExe("PowerMMS"), work,
+                          rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
+                                {"COM3", "13800000003"}, {"COM5", "13800000005"},
+                                {"COM8", "13800000008"}}));
+    ASSERT_TRUE(startAndWaitForFirstPass());
+    ASSERT_EQ(numberCalls().size(), 5u);
+
+    // The number on port 3 changes: withdrawn and its successor announced in one pair.
+    program.setRows(rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
+                          {"COM3", "13900000003"}, {"COM5", "13800000005"},
+                          {"COM8", "13800000008"}}));
+    ASSERT_TRUE(waitForCalls(7));
+    EXPECT_EQ(callsFrom(5),
+              (std::vector<std::string>{"downloadMobile 13800000003@3",
+                                        "uploadMobile first 13900000003@3"}));
+
+    // A number on the empty port 4 shows as going online and waits.
+    program.setRows(rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
+                          {"COM3", "13900000003"}, {"COM4", "13800000004"},
+                          {"COM5", "13800000005"}, {"COM8", "13800000008"}}));
+    ASSERT_TRUE(waitUntil([&] { return listRow(3).size() == 5 && listRow(3)[2] == "13800000004"; }));
+    EXPECT_EQ(listRow(3)[4], "正在上线");
+    passesGoBy();
+    EXPECT_EQ(numberCalls().size(), 7u);
+
+    // The number on port 2 goes: withdrawn, and the waiting one goes out with it.
+    program.setRows(rows({{"COM1", "13800000001"}, {"COM3", "13900000003"},
+                          {"COM4", "13800000004"}, {"COM5", "13800000005"},
+                          {"COM8", "13800000008"}}));
+    ASSERT_TRUE(waitForCalls(9));
+    EXPECT_EQ(callsFrom(7),
+              (std::vector<std::string>{"downloadMobile 13800000002@2",
+                                        "uploadMobile first 13800000004@4"}));
+    ASSERT_TRUE(waitUntil([&] { return listRow(1)[2].empty(); }));
+
+    // The ports shrink from 8 to 5: the rows stay, port 8's number is withdrawn.
+    program.setRows(rows({{"COM1", "13800000001"}, {"COM3", "13900000003"},
+                          {"COM4", "13800000004"}, {"COM5", "13800000005"}}));
+    ASSERT_TRUE(waitForCalls(11));
+    EXPECT_EQ(callsFrom(9),
+              (std::vector<std::string>{"downloadMobile 13800000008@8", "uploadMobile first"}));
+    EXPECT_EQ(view()->numberList->topLevelItemCount(), 8);
+
+    // Stop pressed twice: one stop, one all-offline.
+    view()->stopButton->click();
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped, 40000));
+    passesGoBy();
+    EXPECT_EQ(numberCalls().size(), 12u);
+    EXPECT_EQ(numberCalls().back(), "downloadAllMobile");
+
+    // A start after the stop looks for the program again: it is gone now.
+    program.quit();
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("未检测到（丁丁摩卡、洗刷刷、酷卡、新酷卡）", 30000));
+    EXPECT_EQ(engine().state(), ServiceState::Stopped);
+}
+
+TEST_F(ServiceUnderWine, AProgramBusyForTenSecondsHasNoNumberWithdrawn) {
+    DoubleProgram program(doubleExe("CoolCard"), work,
+                          {doubleRow("COM1", "13800000001"), doubleRow("COM2", "13800000002")});
+    ASSERT_TRUE(startAndWaitForFirstPass());
+    program.command("stall\t1\t10000");
+    waitUntil([] { return false; }, 13000);
+    EXPECT_EQ(numberCalls().size(), 2u); // nothing withdrawn, nothing announced again
+    EXPECT_EQ(listRow(1)[2], "13800000002");
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(ServiceUnderWine, AProgramKilledMidServiceLetsTheStopComplete) {
+    DoubleProgram program(doubleExe("新酷卡"), work, {doubleRow("COM1", "13800000001", 3)});
+    ASSERT_TRUE(startAndWaitForFirstPass());
+    program.kill();
+    passesGoBy();
+    QElapsedTimer stopping;
+    stopping.start();
+    ASSERT_TRUE(stop());
+    EXPECT_LT(stopping.elapsed(), 20000);
+    EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800000001@1",
+                                                       "downloadAllMobile"}));
+    EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
+}
