@@ -5,8 +5,10 @@
 // of two cells, beside the cost of one waited-for message per cell. A
 // benchmark, not a test.
 //   WINEPREFIX=... DISPLAY=... list-view-bench DOUBLES_DIR
-#include "platform/wine/WineModemPoolHost.h"
 #include "bridge/ModemPool.h"
+#include "bridge/NumberWorker.h"
+#include "bridge/ServiceEngine.h"
+#include "platform/wine/WineModemPoolHost.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -40,8 +42,49 @@ double medianMs(int runs, const std::function<void()>& read) {
 
 namespace fs = std::filesystem;
 
+void writeRows(const fs::path& rows, int count) {
+    std::ofstream out(rows, std::ios::trunc);
+    for (int i = 0; i < count; ++i)
+        out << "COM" << i + 1 << "\t在线\t移动\t138" << 10000000 + i << "\t-60\n";
+}
+
+// A steady pass platform: nothing changes, so nothing is sent.
+class QuietPorts : public pb::NumberSyncPorts {
+public:
+    bool keepRunning() override { return true; }
+    std::string lookUpLocation(const std::string&) override { return pb::kUnknownLocation; }
+    pb::JMap downloadMobile(const std::vector<pb::OfflineEntry>&) override { return {}; }
+    pb::JMap uploadMobileFirst(const std::vector<pb::AnnounceEntry>&) override { return {}; }
+    pb::JMap uploadMobileRepeat() override { return {}; }
+    void log(const std::string&) override {}
+    void rowsChanged(const std::vector<pb::NumberRow>&) override {}
+};
+
+// One pass of the number worker as the service runs it: the item count, the
+// port and number cells in one read, the table, and the pass over it once
+// every number is known (nothing to send).
+void measurePasses(const std::shared_ptr<pb::WineModemPoolHost>& host,
+                   const pb::DetectedProgram& found, const fs::path& rows) {
+    std::printf("\nA number worker pass (read and diff) of a CoolCard double (median of 9, ms)\n");
+    std::printf("%6s %12s %12s\n", "ports", "read", "read+diff");
+    pb::ServiceEngine engine({.host = host});
+    pb::ServiceTarget target{found, {}, {}};
+    for (int n : {64, 256, 512}) {
+        writeRows(rows, n);
+        for (int i = 0; i < 100 && host->itemCount() != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pb::NumberWorker worker(engine, target);
+        pb::NumberSync sync(found.kind, pb::Clock::current());
+        QuietPorts ports;
+        sync.runPass(worker.readTable().value_or(""), ports); // every number announced once
+        double readMs = medianMs(9, [&] { worker.readTable(); });
+        double passMs = medianMs(9, [&] { sync.runPass(worker.readTable().value_or(""), ports); });
+        std::printf("%6d %12.1f %12.1f\n", n, readMs, passMs);
+    }
+}
+
 // Starts the double with 512 rows and measures it; false when it does not come up.
-bool measure(const fs::path& exe, const char* label, const fs::path& rows) {
+bool measure(const fs::path& exe, const char* label, const fs::path& rows, bool passes) {
     std::string control = "Z:" + rows.string();
     std::replace(control.begin(), control.end(), '/', '\\');
     std::string wine = pb::findWineLoader(), exeText = exe.string(), flag = "--control";
@@ -51,7 +94,8 @@ bool measure(const fs::path& exe, const char* label, const fs::path& rows) {
         std::fprintf(stderr, "cannot start %s under Wine\n", exeText.c_str());
         return false;
     }
-    pb::WineModemPoolHost host;
+    auto shared = std::make_shared<pb::WineModemPoolHost>();
+    pb::WineModemPoolHost& host = *shared;
     pb::DetectedProgram found;
     for (int i = 0; i < 300 && (found.kind == 0 || host.itemCount() < 512); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -73,6 +117,7 @@ bool measure(const fs::path& exe, const char* label, const fs::path& rows) {
             std::printf("%6d %12.1f %12.1f %10s %16.1f\n", n, slowMs, fastMs,
                         slow == fast ? "yes" : "NO", floorMs);
         }
+        if (passes) measurePasses(shared, found, rows);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -84,14 +129,11 @@ bool measure(const fs::path& exe, const char* label, const fs::path& rows) {
 int main(int argc, char** argv) {
     const fs::path doubles = argc > 1 ? argv[1] : "build/win32/doubles";
     const fs::path rows = fs::temp_directory_path() / "pb-bench-rows.txt";
-    {
-        std::ofstream out(rows);
-        for (int i = 0; i < 512; ++i)
-            out << "COM" << i + 1 << "\t在线\t移动\t138" << 10000000 + i << "\t-60\n";
-    }
-    bool ok = measure(doubles / "CoolCard" / "CoolCard.exe", "64-bit", rows);
+    writeRows(rows, 512);
+    bool ok = measure(doubles / "CoolCard" / "CoolCard.exe", "64-bit", rows, true);
     // The 32-bit double, where this machine can run one.
     const fs::path x86 = doubles / "x86" / "CoolCard.exe";
-    if (fs::exists(x86)) ok = measure(x86, "32-bit", rows) && ok;
+    writeRows(rows, 512);
+    if (fs::exists(x86)) ok = measure(x86, "32-bit", rows, false) && ok;
     return ok ? 0 : 1;
 }
