@@ -1,6 +1,7 @@
 #include "base/DateTimeFormat.h"
 
 #include <ctime>
+#include <vector>
 
 namespace pb {
 
@@ -107,6 +108,59 @@ DateTime localDateTime(std::chrono::system_clock::time_point when) {
     localtime_r(&t, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+long long secondsOfDateTime(const DateTime& v) {
+    // Days from the civil date (Howard Hinnant's algorithm).
+    const long long y = v.year - (v.month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (v.month + (v.month > 2 ? -3 : 9)) + 2) / 5 + v.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 719468;
+    return days * 86400 + v.hour * 3600 + v.minute * 60 + v.second;
+}
+
+std::optional<DateTime> parseDateTimeText(std::string_view text) {
+    auto trimmed = [](std::string_view t) {
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    text = trimmed(text);
+    // Numbers separated by the allowed marks; at most one space between date and time.
+    std::vector<int> parts;
+    std::vector<char> marks;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        int value = 0;
+        size_t digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 5) {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        parts.push_back(value);
+        if (i == text.size()) break;
+        marks.push_back(text[i++]);
+    }
+    if (parts.size() != 3 && parts.size() != 5 && parts.size() != 6) return std::nullopt;
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const char m = marks[k];
+        const bool ok = k < 2 ? (m == '-' || m == '/' || m == '.') && m == marks[0]
+                        : k == 2 ? m == ' '
+                                 : m == ':';
+        if (!ok) return std::nullopt;
+    }
+    DateTime value{parts[0], parts[1], parts[2]};
+    if (parts.size() >= 5) {
+        value.hour = parts[3];
+        value.minute = parts[4];
+        value.second = parts.size() == 6 ? parts[5] : 0;
+    }
+    if (!isValidDateTime(value)) return std::nullopt;
+    return value;
 }
 
 std::string formatDateTime(const DateTime& value, std::string_view datePicture,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@ struct DateTime {
 };
 
 bool isValidDateTime(const DateTime& value);
+
+// Seconds from 1970-01-01 00:00:00 to the value, both read on the same clock
+// (no time zone involved): for the distance between two local times.
+long long secondsOfDateTime(const DateTime& value);
+
+// A date-time written as year, month, day, then hour, minute and second:
+// "2019-03-08 12:05:07", "2019/3/8 12:05", "2019-03-08" (midnight); the date
+// parts separated by "-", "/" or ".", the time parts by ":". Nothing when the
+// text is not such a valid date-time.
+std::optional<DateTime> parseDateTimeText(std::string_view text);
 
 DateTime localDateTime(std::chrono::system_clock::time_point when);
 

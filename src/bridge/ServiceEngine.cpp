@@ -2,27 +2,44 @@
 
 #include "app/NumbersOffline.h"
 #include "base/json/ScriptJson.h"
+#include "bridge/ModemSocket.h"
 #include "bridge/NumberWorker.h"
+#include "bridge/rules/RecordLines.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 
 namespace pb {
 
 namespace {
 using namespace std::chrono_literals;
 constexpr auto kOfflineRetryPause = 1000ms;
+constexpr auto kRecordPollPause = 1000ms;
+constexpr auto kRecordTasksCheck = 100ms;
 } // namespace
 
 ServiceEngine::ServiceEngine(ServiceSetup setup, QObject* parent)
-    : QObject(parent), setup_(std::move(setup)), back_(this) {
+    : QObject(parent), setup_(std::move(setup)), back_(this), positions_(setup_.positionsFile),
+      intake_(*this, positions_) {
     qRegisterMetaType<pb::ServiceState>();
 }
 
-ServiceEngine::~ServiceEngine() { shutDown(); }
+ServiceEngine::~ServiceEngine() {
+    shutDown();
+    // Before the members they report to are gone.
+    delete socket_;
+    delete recordWatcher_;
+}
 
 void ServiceEngine::open() { pool_.start(kWorkerThreads); }
 
 void ServiceEngine::shutDown() {
-    shuttingDown_ = true;
-    running_ = false;
+    {
+        std::lock_guard<std::mutex> guard(waitLock_);
+        shuttingDown_ = true;
+        running_ = false;
+    }
     wake_.notify_all();
     if (setup_.host) setup_.host->interrupt();
     pool_.stop();
@@ -56,6 +73,7 @@ void ServiceEngine::beginService(const ServiceTarget& target) {
     // A note first: should this run end without taking its numbers offline,
     // the next login does it.
     rememberNumbersOnline(setup_.userName, setup_.api.machineToken);
+    if (target.program.kind == kNewCoolCard) openModemSocket();
     log_.appendLog("执行路径：" + target.directory);
     running_ = true;
     setState(ServiceState::Running);
@@ -63,6 +81,80 @@ void ServiceEngine::beginService(const ServiceTarget& target) {
         runNumberWorker(target);
         finishStop();
     });
+    if (target.program.kind != kNewCoolCard) {
+        const RecordPlace place{target.program.kind, target.directory, target.localDirectory};
+        pool_.post("recordWatcher", [this, place] { runRecordWatcher(place); });
+        if (setup_.watchRecordFiles) watchRecordFolder(place);
+    }
+}
+
+void ServiceEngine::runRecordWatcher(const RecordPlace& place) {
+    while (running_) {
+        const std::vector<NumberRow> numbers = rows();
+        for (size_t r = 0; r < numbers.size(); ++r)
+            if (!numbers[r].number.empty())
+                intake_.requestRecordTask(place, static_cast<int>(r + 1), numbers[r].number);
+        // A slow platform slows the polling down instead of piling up tasks.
+        while (pool_.activeTasks("recordFileTask") > 0 && !shuttingDown_)
+            pauseUnlessShuttingDown(kRecordTasksCheck);
+        if (!pauseWhileRunning(kRecordPollPause)) return;
+    }
+}
+
+void ServiceEngine::watchRecordFolder(const RecordPlace& place) {
+    if (place.localDirectory.empty()) return;
+    if (!recordWatcher_) {
+        recordWatcher_ = new QFileSystemWatcher(this);
+        connect(recordWatcher_, &QFileSystemWatcher::directoryChanged, this,
+                &ServiceEngine::recordFolderChanged);
+        connect(recordWatcher_, &QFileSystemWatcher::fileChanged, this,
+                &ServiceEngine::recordFileChanged);
+    }
+    watchedPlace_ = place;
+    recordWatcher_->removePaths(recordWatcher_->files() + recordWatcher_->directories());
+    recordFolderChanged();
+}
+
+// The folder itself (files come and go) and every file in it; the program's
+// folder too until the record folder exists.
+void ServiceEngine::recordFolderChanged() {
+    const QString programDir = QString::fromStdString(watchedPlace_.localDirectory);
+    const QString folder = QDir(programDir).filePath(
+        QString::fromStdString(recordFolder(watchedPlace_.kind)));
+    if (!QFileInfo(folder).isDir()) {
+        if (!recordWatcher_->directories().contains(programDir)) recordWatcher_->addPath(programDir);
+        return;
+    }
+    if (!recordWatcher_->directories().contains(folder)) recordWatcher_->addPath(folder);
+    QStringList files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        if (!recordWatcher_->files().contains(file.filePath())) files << file.filePath();
+    if (!files.isEmpty()) recordWatcher_->addPaths(files);
+    for (const QString& file : files) recordFileChanged(file); // a new file: look at once
+}
+
+void ServiceEngine::recordFileChanged(const QString& path) {
+    if (!running_) return;
+    const std::vector<NumberRow> numbers = rows();
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        const int port = static_cast<int>(r + 1);
+        if (numbers[r].number.empty() ||
+            QString::fromStdString(SmsIntake::recordFilePath(watchedPlace_, port)) != path)
+            continue;
+        intake_.requestRecordTask(watchedPlace_, port, numbers[r].number);
+        return;
+    }
+}
+
+void ServiceEngine::openModemSocket() {
+    if (!socket_) {
+        socket_ = new ModemSocket(
+            {.received = [this](const SocketSms& sms) { intake_.queueSocketSms(sms); },
+             .log = [this](const std::string& line) { log_.appendLog(line); },
+             .serviceRunning = [this] { return running_.load(); }},
+            setup_.modemSocketPort, this);
+    }
+    socket_->open();
 }
 
 void ServiceEngine::runNumberWorker(const ServiceTarget& target) {
@@ -111,9 +203,13 @@ bool ServiceEngine::pauseWhileRunning(std::chrono::milliseconds duration) {
     return !wake_.wait_for(guard, duration, [this] { return !running_; });
 }
 
-void ServiceEngine::pauseUnlessShuttingDown(std::chrono::milliseconds duration) {
+bool ServiceEngine::pauseUnlessShuttingDown(std::chrono::milliseconds duration) {
     std::unique_lock<std::mutex> guard(waitLock_);
-    wake_.wait_for(guard, duration, [this] { return shuttingDown_.load(); });
+    return !wake_.wait_for(guard, duration, [this] { return shuttingDown_.load(); });
+}
+
+void ServiceEngine::showBalance(const std::string& paneText) {
+    emit balanceChanged(QString::fromStdString(paneText));
 }
 
 void ServiceEngine::publishRows(const std::vector<NumberRow>& rows) {

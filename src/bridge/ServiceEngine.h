@@ -8,13 +8,17 @@
 
 #include "base/UiThread.h"
 #include "base/WorkerPool.h"
+#include "bridge/IntakePositions.h"
 #include "bridge/ModemPool.h"
 #include "bridge/ServiceLog.h"
+#include "bridge/SmsIntake.h"
 #include "bridge/rules/NumberSync.h"
 #include "bridge/rules/ServiceStates.h"
 #include "net/ApiEnvelope.h"
 
 #include <QObject>
+
+class QFileSystemWatcher;
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +29,8 @@
 
 namespace pb {
 
+class ModemSocket;
+
 struct ServiceSetup {
     ApiContext api;
     std::string userName;       // whose numbers these are (the notes of numbers left online)
@@ -32,6 +38,13 @@ struct ServiceSetup {
     std::shared_ptr<ModemPoolHost> host;
     // How long a stop keeps trying to take the numbers offline.
     std::chrono::milliseconds offlineAttempts{30'000};
+    // Where the record files' positions are kept across runs; empty: in memory only.
+    std::string positionsFile;
+    // Record files are looked at as soon as they change, and every second
+    // besides; without the watcher, only every second.
+    bool watchRecordFiles = true;
+    // 新酷卡's socket on 127.0.0.1.
+    unsigned short modemSocketPort = 16908;
 };
 
 // What the detection found, with the program's directory worked out.
@@ -80,12 +93,17 @@ public:
     bool running() const { return running_; }
     // Waits, ending early when the service is asked to stop; false then.
     bool pauseWhileRunning(std::chrono::milliseconds duration);
+    // Waits, ending early when the program ends; false then.
+    bool pauseUnlessShuttingDown(std::chrono::milliseconds duration);
     void publishRows(const std::vector<NumberRow>& rows);
+    // Pane 4 after an uploaded SMS.
+    void showBalance(const std::string& paneText);
 
 signals:
     void stateChanged(pb::ServiceState state);
     // The rows changed; rows() has them.
     void rowsChanged();
+    void balanceChanged(const QString& paneText);
 
 private:
     void beginService(const ServiceTarget& target);
@@ -94,12 +112,22 @@ private:
     void finishStop();
     JMap takeNumbersOffline();
     void setState(ServiceState state);
-    void pauseUnlessShuttingDown(std::chrono::milliseconds duration);
+    // The SMS intake of the kinds that keep record files.
+    void runRecordWatcher(const RecordPlace& place);
+    void watchRecordFolder(const RecordPlace& place);
+    void recordFolderChanged();
+    void recordFileChanged(const QString& path);
+    void openModemSocket();
 
     const ServiceSetup setup_;
     const ReturnAddress back_;
     ServiceLog log_;
+    IntakePositions positions_;
+    SmsIntake intake_;
     WorkerPool pool_;
+    QFileSystemWatcher* recordWatcher_ = nullptr;
+    RecordPlace watchedPlace_;
+    ModemSocket* socket_ = nullptr;
     ServiceState state_ = ServiceState::Idle;
     bool detecting_ = false;
 

@@ -1,6 +1,7 @@
 #include "ui/main/MainController.h"
 
 #include "app/AccountStatus.h"
+#include "app/Credentials.h"
 #include "app/Deployment.h"
 #include "base/UiThread.h"
 #include "bridge/ServiceEngine.h"
@@ -34,11 +35,16 @@ MainController::MainController(AppShell& shell, MainWindow* window)
            .userName = shell.session().userName,
            .locationServer = locationServerAddress(),
            .host = shell.options().modemPoolHost ? shell.options().modemPoolHost() : nullptr,
-           .offlineAttempts = shell.options().offlineAttempts},
+           .offlineAttempts = shell.options().offlineAttempts,
+           .positionsFile = settingsDirectory() + "/SmsPositions.json",
+           .watchRecordFiles = shell.options().watchRecordFiles,
+           .modemSocketPort = shell.options().modemSocketPort},
           this)) {
     createPages();
     connect(window, &MainWindow::closeRequested, this, &MainController::onCloseRequested);
     connect(window, &MainWindow::navigationRequested, this, &MainController::navigate);
+    connect(engine_, &ServiceEngine::balanceChanged, this,
+            [this](const QString& text) { window_->setPaneText(Pane::Balance, text); });
     connect(window->action(WithdrawItem::Records), &QAction::triggered, this,
             [this] { window_->showPage(Page::Withdrawals); });
     connect(window->action(SecurityItem::ChangePassword), &QAction::triggered, this,

@@ -38,6 +38,10 @@ struct ShellOptions {
     std::function<std::shared_ptr<ModemPoolHost>()> modemPoolHost;
     // How long a stop keeps trying to take the numbers offline.
     std::chrono::milliseconds offlineAttempts{30'000};
+    // Record files are looked at as soon as they change, besides every second.
+    bool watchRecordFiles = true;
+    // 新酷卡's socket on 127.0.0.1.
+    unsigned short modemSocketPort = 16908;
 };
 
 class AppShell : public QObject {

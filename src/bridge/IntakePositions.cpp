@@ -1,0 +1,54 @@
+#include "bridge/IntakePositions.h"
+
+#include "base/FileText.h"
+#include "base/Number.h"
+#include "base/json/JsonText.h"
+
+namespace pb {
+
+IntakePositions::IntakePositions(std::string filePath) : path_(std::move(filePath)) {
+    if (path_.empty()) return;
+    const auto text = readWholeFile(path_);
+    Json doc;
+    if (!text || !parseJsonText(*text, doc, false) || !doc.is_object()) return;
+    for (auto dir = doc.begin(); dir != doc.end(); ++dir) {
+        if (!dir->is_object()) continue;
+        for (auto port = dir->begin(); port != dir->end(); ++port) {
+            long long number = 0;
+            if (parseInteger(port.key(), number) && port->is_number_integer() &&
+                port->get<long long>() >= 0)
+                positions_[{dir.key(), static_cast<int>(number)}] = port->get<int>();
+        }
+    }
+}
+
+std::optional<int> IntakePositions::position(const std::string& directory, int port) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = positions_.find({directory, port});
+    if (it == positions_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool IntakePositions::setPosition(const std::string& directory, int port, int lines) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto [it, added] = positions_.try_emplace({directory, port}, lines);
+        if (!added && it->second == lines) return true;
+        it->second = lines;
+    }
+    return save();
+}
+
+bool IntakePositions::save() {
+    if (path_.empty()) return true;
+    std::lock_guard<std::mutex> writer(saveLock_);
+    Json doc = Json::object();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& [key, lines] : positions_)
+            doc[key.first][std::to_string(key.second)] = lines;
+    }
+    return writeFileAtomically(path_, dumpCompact(doc));
+}
+
+} // namespace pb

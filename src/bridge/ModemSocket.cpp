@@ -1,0 +1,78 @@
+#include "bridge/ModemSocket.h"
+
+#include "base/Clock.h"
+#include "base/Gbk.h"
+
+#include <QHostAddress>
+
+namespace pb {
+
+namespace {
+constexpr int kQuietMs = 200;
+constexpr int kReconnectMs = 5000;
+} // namespace
+
+ModemSocket::ModemSocket(Hooks hooks, quint16 port, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this), quiet_(this), reconnect_(this) {
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(kQuietMs);
+    reconnect_.setSingleShot(true);
+    reconnect_.setInterval(kReconnectMs);
+    connect(&socket_, &QTcpSocket::readyRead, this, &ModemSocket::onReadyRead);
+    connect(&socket_, &QAbstractSocket::errorOccurred, this, &ModemSocket::onTrouble);
+    connect(&socket_, &QAbstractSocket::disconnected, this, &ModemSocket::onTrouble);
+    connect(&socket_, &QAbstractSocket::connected, this, [this] {
+        if (troubleLogged_) hooks_.log("新酷卡SOCKET已重新连接");
+        troubleLogged_ = false;
+    });
+    connect(&quiet_, &QTimer::timeout, this, &ModemSocket::onQuiet);
+    connect(&reconnect_, &QTimer::timeout, this, [this] {
+        if (hooks_.serviceRunning()) open();
+    });
+}
+
+ModemSocket::~ModemSocket() {
+    // Closing the socket reports a disconnection: nobody listens any more.
+    socket_.disconnect(this);
+    socket_.abort();
+}
+
+void ModemSocket::open() {
+    if (socket_.state() != QAbstractSocket::UnconnectedState) return;
+    socket_.connectToHost(QHostAddress::LocalHost, port_);
+}
+
+void ModemSocket::onReadyRead() {
+    const QByteArray bytes = socket_.readAll();
+    for (const std::string& message :
+         framer_.feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+        take(message);
+    if (framer_.holding())
+        quiet_.start();
+    else
+        quiet_.stop();
+}
+
+void ModemSocket::onQuiet() {
+    if (const auto message = framer_.flush()) take(*message);
+}
+
+void ModemSocket::take(const std::string& message) {
+    const auto sms = parseSocketSms(decodeGbk(message));
+    if (!sms || isStale(*sms, Clock::current().localNow())) return;
+    hooks_.received(*sms);
+}
+
+void ModemSocket::onTrouble() {
+    if (socket_.state() == QAbstractSocket::ConnectedState) return;
+    // What was held when the connection went is complete as it stands.
+    onQuiet();
+    if (!troubleLogged_) {
+        hooks_.log("[错误] 新酷卡SOCKET（127.0.0.1:16908）连接失败或已断开，将每5秒重试；"
+                   "请在新酷卡中启用SOCKET服务");
+        troubleLogged_ = true;
+    }
+    if (!reconnect_.isActive()) reconnect_.start();
+}
+
+} // namespace pb

@@ -1,0 +1,145 @@
+#include "bridge/SmsIntake.h"
+
+#include "base/FileText.h"
+#include "base/Gbk.h"
+#include "base/Waiting.h"
+#include "bridge/IntakePositions.h"
+#include "bridge/ServiceEngine.h"
+#include "bridge/rules/RecordLines.h"
+
+#include <QFileInfo>
+
+namespace pb {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr auto kRetryPause = 1000ms;
+
+JMap sendUploadMessage(const ApiContext& api, const std::string& number, const std::string& text) {
+    const JMap fields =
+        CreateStoreMap({{"token", api.token}, {"mobile", number}, {"message", text}});
+    return callFormApi(api, "uploadMessage", fields);
+}
+} // namespace
+
+SmsIntake::SmsIntake(ServiceEngine& engine, IntakePositions& positions)
+    : engine_(engine), positions_(positions) {}
+
+std::string SmsIntake::recordFilePath(const RecordPlace& place, int port) {
+    std::string path = place.localDirectory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + recordFolder(place.kind) + "/" + recordFileName(place.kind, port);
+}
+
+void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std::string& number) {
+    {
+        std::lock_guard<std::mutex> guard(portsLock_);
+        PortTask& task = ports_[port];
+        task.place = place;
+        task.number = number;
+        if (task.running) {
+            task.again = true;
+            return;
+        }
+        task.running = true;
+    }
+    engine_.pool().post("recordFileTask", [this, port] { runRecordTask(port); });
+}
+
+void SmsIntake::runRecordTask(int port) {
+    for (;;) {
+        RecordPlace place;
+        std::string number;
+        {
+            std::lock_guard<std::mutex> guard(portsLock_);
+            PortTask& task = ports_[port];
+            task.again = false;
+            place = task.place;
+            number = task.number;
+        }
+        const bool finished = lookAtRecordFile(port, place, number);
+        std::lock_guard<std::mutex> guard(portsLock_);
+        PortTask& task = ports_[port];
+        if (!finished || !task.again) {
+            task.running = false;
+            return;
+        }
+    }
+}
+
+bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::string& number) {
+    const std::string path = recordFilePath(place, port);
+    // Most looks find the file as it was: its size tells, without reading it.
+    const QFileInfo info(QString::fromStdString(path));
+    const long long size = info.exists() ? info.size() : -1;
+    {
+        std::lock_guard<std::mutex> guard(portsLock_);
+        PortTask& task = ports_[port];
+        if (size == task.lastSize && positions_.position(place.directory, port)) return true;
+        task.lastSize = size;
+    }
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return true;
+    const std::string text = trimLineBreaks(decodeTextFile(*bytes));
+    if (text.empty()) return true;
+
+    const int lines = recordLineCount(text);
+    const LookRange range = lookRange(lines, positions_.position(place.directory, port));
+    const std::string portName = "COM" + std::to_string(port);
+    for (int i = range.first; i <= range.last; ++i) {
+        if (const auto sms = smsTextOf(lineAt(text, i), minimumFields(place.kind))) {
+            // Not on the platform yet: the position stays before this line.
+            if (!upload(portName, number, *sms)) return false;
+        }
+        positions_.setPosition(place.directory, port, i);
+    }
+    positions_.setPosition(place.directory, port, lines);
+    return true;
+}
+
+std::optional<UploadOutcome> SmsIntake::upload(const std::string& port, const std::string& number,
+                                               const std::string& text) {
+    const ApiContext& api = engine_.setup().api;
+    UploadOutcome outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
+    while (outcome.kind == UploadOutcome::Kind::Retry) {
+        if (!engine_.pauseUnlessShuttingDown(kRetryPause)) return std::nullopt;
+        engine_.log().appendLog(outcome.logLine);
+        outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
+    }
+    engine_.log().appendLog(outcome.logLine);
+    if (outcome.kind == UploadOutcome::Kind::Uploaded) engine_.showBalance(outcome.balancePane);
+    return outcome;
+}
+
+void SmsIntake::queueSocketSms(const SocketSms& sms) {
+    {
+        std::lock_guard<std::mutex> guard(queueLock_);
+        socketQueue_.push_back(sms);
+        if (socketUploading_) return;
+        socketUploading_ = true;
+    }
+    engine_.pool().post("socketUploads", [this] { runSocketQueue(); });
+}
+
+void SmsIntake::runSocketQueue() {
+    for (;;) {
+        SocketSms sms;
+        {
+            std::lock_guard<std::mutex> guard(queueLock_);
+            if (socketQueue_.empty()) {
+                socketUploading_ = false;
+                return;
+            }
+            sms = socketQueue_.front();
+        }
+        if (!upload(sms.port, sms.number, sms.text)) {
+            std::lock_guard<std::mutex> guard(queueLock_);
+            socketUploading_ = false;
+            return; // the program ends
+        }
+        std::lock_guard<std::mutex> guard(queueLock_);
+        socketQueue_.pop_front();
+    }
+}
+
+} // namespace pb

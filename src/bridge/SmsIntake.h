@@ -1,0 +1,74 @@
+// Every SMS the modem-pool program receives goes to the platform: from the
+// record files of 叮叮摩卡, 酷卡 and 洗刷刷, a task per port that takes the
+// file's new lines; from 新酷卡's socket, a queue uploaded in arrival order.
+// An upload that gets no usable reply is sent again every second; one
+// port's file is only ever read by one task at a time, so a line is never
+// sent twice, whoever asked for the look (the once-a-second poll or the
+// file watcher).
+#pragma once
+
+#include "bridge/rules/SocketSms.h"
+#include "bridge/rules/UploadOutcome.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace pb {
+
+class IntakePositions;
+class ServiceEngine;
+
+// Where a port's record file lies.
+struct RecordPlace {
+    int kind = 0;
+    std::string directory;      // as the program names it: the positions' key
+    std::string localDirectory; // as this process opens it
+};
+
+class SmsIntake {
+public:
+    SmsIntake(ServiceEngine& engine, IntakePositions& positions);
+
+    // Runs the port's record task unless it runs already; asked while it
+    // runs, it runs once more afterwards (with the number given last).
+    void requestRecordTask(const RecordPlace& place, int port, const std::string& number);
+    // The path of a port's record file here.
+    static std::string recordFilePath(const RecordPlace& place, int port);
+
+    // Queues one message of the socket; the queue is uploaded in order.
+    void queueSocketSms(const SocketSms& sms);
+
+    // Sends one SMS until a reply with a status comes, logs the outcome and
+    // shows the balance; nothing when the program ends first.
+    std::optional<UploadOutcome> upload(const std::string& port, const std::string& number,
+                                        const std::string& text);
+
+private:
+    struct PortTask {
+        bool running = false;
+        bool again = false;
+        RecordPlace place;
+        std::string number;
+        long long lastSize = -1; // the file's size at the last look
+    };
+
+    void runRecordTask(int port);
+    // One look at the port's file; false when the program ends meanwhile.
+    bool lookAtRecordFile(int port, const RecordPlace& place, const std::string& number);
+    void runSocketQueue();
+
+    ServiceEngine& engine_;
+    IntakePositions& positions_;
+
+    std::mutex portsLock_;
+    std::map<int, PortTask> ports_;
+
+    std::mutex queueLock_;
+    std::deque<SocketSms> socketQueue_;
+    bool socketUploading_ = false;
+};
+
+} // namespace pb

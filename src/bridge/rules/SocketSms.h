@@ -1,0 +1,50 @@
+// The SMS that 新酷卡 pushes over its local socket: "+NEW_SMS:" messages of
+// five parts separated by "┇", GBK on the wire. TCP is a stream: a read may
+// hold two messages, or part of one, so the stream is framed first.
+#pragma once
+
+#include "base/DateTimeFormat.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pb {
+
+inline constexpr std::string_view kNewSmsMark = "+NEW_SMS:";
+// A message older than this when it arrives is not uploaded.
+inline constexpr long long kStaleSmsSeconds = 300;
+
+// Cuts the byte stream into messages: each starts at "+NEW_SMS:" and runs to
+// the start of the next one. The last message is held until the next one
+// starts, or until the stream has been quiet for a while (flush).
+class SmsStreamFramer {
+public:
+    // The messages completed by these bytes, in order; bytes before the first
+    // mark belong to no message and are dropped.
+    std::vector<std::string> feed(std::string_view bytes);
+    // The stream went quiet: the held message is complete.
+    std::optional<std::string> flush();
+    bool holding() const { return !held_.empty(); }
+
+private:
+    std::string held_;
+};
+
+struct SocketSms {
+    std::string port; // as the program names it, e.g. "COM5"
+    std::string number;
+    std::string text;
+    std::optional<DateTime> received; // nothing when the time could not be read
+};
+
+// One message (as UTF-8 text): nothing unless it holds "+NEW_SMS:" and has
+// exactly five parts.
+std::optional<SocketSms> parseSocketSms(const std::string& message);
+
+// 300 seconds old or older at `now`, or of a time that cannot be read; a
+// time in the future is not stale.
+bool isStale(const SocketSms& sms, const DateTime& now);
+
+} // namespace pb
