@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         PagesFixture::SetUp();
         openMainWithFees();
+        if (HasFatalFailure()) return;
         docking = pages().dockingView();
         codes = docking->codeList;
     }

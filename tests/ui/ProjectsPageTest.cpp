@@ -1,7 +1,6 @@
 #include "ui/PagesFixture.h"
 
-#include "base/UiThread.h"
-#include "business/Prices.h"
+#include "ui/kit/WaitBar.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
 #include "ui/pages/hot/HotProjectsPageController.h"
@@ -37,6 +36,7 @@ protected:
     void SetUp() override {
         PagesFixture::SetUp();
         openMainWithFees();
+        if (HasFatalFailure()) return;
         view = pages().projectsView();
         list = view->projectList;
         controller = pages().projectsController();
@@ -283,4 +283,17 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     EXPECT_EQ(pages().dockingView()->codeList->topLevelItemCount(), 4);
     EXPECT_EQ(pages().hotProjectsView()->hotList->topLevelItemCount(), 7);
     EXPECT_EQ(pages().requestsView()->requestList->topLevelItemCount(), 4);
+}
+
+TEST_F(ProjectsPage, WaitBarCreepsToEightyFiveAndStaysShown) {
+    QProgressBar* bar = main->waitBar();
+    ui::runWaitBar(bar, std::chrono::milliseconds(1));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !bar->findChild<QTimer*>("waitBarRun")->isActive(); }));
+    EXPECT_EQ(bar->value(), 85); // a hundred ticks, the last fifteen at 85
+    EXPECT_TRUE(bar->isVisible());
+    ui::runWaitBar(bar, std::chrono::milliseconds(1000));
+    EXPECT_EQ(bar->value(), 0); // a new run starts from 0
+    EXPECT_EQ(bar->findChildren<QTimer*>("waitBarRun").size(), 1);
 }

@@ -64,9 +64,9 @@ void CreateDockingController::prefillFrom(const QTreeWidget* list) {
 
 void CreateDockingController::searchProjects() {
     // The snapshot stays valid for this search even if a load replaces it.
-    const CatalogueSnapshot catalogue = links_.catalogue ? links_.catalogue() : emptyCatalogue();
-    const auto items = pb::searchProjects(catalogue ? *catalogue : *emptyCatalogue(),
-                                          stdtext(dialog_->searchEdit->text()));
+    CatalogueSnapshot catalogue = links_.catalogue ? links_.catalogue() : nullptr;
+    if (!catalogue) catalogue = emptyCatalogue();
+    const auto items = pb::searchProjects(*catalogue, stdtext(dialog_->searchEdit->text()));
     if (items) setChoices(dialog_->projectBox, *items);
 }
 
