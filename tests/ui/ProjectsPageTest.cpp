@@ -268,6 +268,7 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     QTimer::singleShot(0, main, [&] { handledAfter = sincePost.elapsed(); });
     ASSERT_TRUE(waitUntil([&] { return handledAfter >= 0; }, 1000));
     EXPECT_LT(handledAfter, 200);
+    RecordProperty("eventHandledAfterMs", static_cast<int>(handledAfter));
     EXPECT_TRUE(pages().projectsController()->loading());
 
     ASSERT_TRUE(waitUntil(
