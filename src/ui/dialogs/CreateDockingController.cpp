@@ -33,19 +33,24 @@ void setChoices(QComboBox* box, const std::vector<ProjectChoice>& items) {
 
 CreateDockingController::CreateDockingController(Session& session, CreateDockingDialog* dialog,
                                                  QWidget* mainWindow, CreateDockingLinks links)
-    : QObject(dialog), session_(session), dialog_(dialog), mainWindow_(mainWindow),
-      links_(std::move(links)) {
+    : QObject(dialog), session_(session), dialog_(dialog), priceEdit_(dialog->priceEdit),
+      mainWindow_(mainWindow), links_(std::move(links)) {
     // Typed text chooses nothing: only the box's items carry a project.
     dialog->projectBox->setInsertPolicy(QComboBox::NoInsert);
     connect(dialog->searchButton, &QPushButton::clicked, this,
             &CreateDockingController::searchProjects);
     connect(dialog->confirmButton, &QPushButton::clicked, this,
             &CreateDockingController::createDocking);
-    dialog->priceEdit->installEventFilter(this);
+    priceEdit_->installEventFilter(this);
 }
 
 bool CreateDockingController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dialog_->priceEdit && event->type() == QEvent::FocusOut) truncatePrice();
+    // A line edit that is being destroyed (with its dialog) gives up the
+    // focus from QWidget's destructor, when it is no longer a QLineEdit: only
+    // a whole one is cut to cents, and the dialog is not touched here.
+    if (event->type() == QEvent::FocusOut && watched == priceEdit_ &&
+        qobject_cast<QLineEdit*>(watched))
+        truncatePrice();
     return QObject::eventFilter(watched, event);
 }
 
@@ -71,7 +76,7 @@ void CreateDockingController::searchProjects() {
 }
 
 void CreateDockingController::truncatePrice() {
-    dialog_->priceEdit->setText(qtext(pb::truncatePrice(stdtext(dialog_->priceEdit->text()))));
+    priceEdit_->setText(qtext(pb::truncatePrice(stdtext(priceEdit_->text()))));
 }
 
 void CreateDockingController::createDocking() {

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QTreeWidget;
 
 namespace pb {
@@ -48,6 +49,7 @@ protected:
 private:
     Session& session_;
     CreateDockingDialog* dialog_;
+    QLineEdit* priceEdit_; // 卡商价框, watched for the loss of the focus
     QPointer<QWidget> mainWindow_;
     CreateDockingLinks links_;
 };
