@@ -188,6 +188,8 @@ bool PlatformSim::start(int port) {
         case FaultKind::Delay:
             impl_->sleepFor(fault.delayMs);
             break;
+        case FaultKind::SlowReply: // waits after the answer is made, below
+            break;
         case FaultKind::NotJson:
             res.set_content("<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html");
             return;
@@ -231,6 +233,7 @@ bool PlatformSim::start(int port) {
         const bool form = !kStructured.count(action) && !kRaw.count(action);
         const std::string text = form ? req.body : decodeGbk(req.body);
         Json reply = state_.handle(action, parseBody(text, form), baseUrl());
+        if (fault.kind == FaultKind::SlowReply) impl_->sleepFor(fault.delayMs);
         res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace),
                         "application/json; charset=utf-8");
     };
@@ -240,14 +243,15 @@ bool PlatformSim::start(int port) {
     // Control endpoints for scripts driving the stand-alone simulator.
     impl.server.Get("/_sim/fault", [this](const httplib::Request& req, httplib::Response& res) {
         static const std::map<std::string, FaultKind> kKinds = {
-            {"none", FaultKind::None},       {"delay", FaultKind::Delay},
-            {"notjson", FaultKind::NotJson}, {"refuse", FaultKind::Refuse},
-            {"drop", FaultKind::Drop},       {"http500", FaultKind::Http500}};
+            {"none", FaultKind::None},           {"delay", FaultKind::Delay},
+            {"slowreply", FaultKind::SlowReply}, {"notjson", FaultKind::NotJson},
+            {"refuse", FaultKind::Refuse},       {"drop", FaultKind::Drop},
+            {"http500", FaultKind::Http500}};
         auto kind = kKinds.find(req.get_param_value("kind"));
         if (kind == kKinds.end() || !req.has_param("action")) {
             res.status = 400;
             res.set_content(
-                "usage: /_sim/fault?action=A&kind=delay|notjson|refuse|drop|http500|none"
+                "usage: /_sim/fault?action=A&kind=delay|slowreply|notjson|refuse|drop|http500|none"
                 "[&count=N][&delay=MS][&status=S][&message=M]",
                 "text/plain");
             return;

@@ -27,11 +27,12 @@ struct RecordedRequest {
     std::string action;
 };
 
-enum class FaultKind { None, Delay, NotJson, Refuse, Drop, Http500 };
+enum class FaultKind { None, Delay, SlowReply, NotJson, Refuse, Drop, Http500 };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
-    int delayMs = 0;         // Delay: wait, then answer normally
+    int delayMs = 0;          // Delay: wait, then answer normally; SlowReply: answer
+                              // from the state as it is now, deliver it after the wait
     std::string status = "1"; // Refuse
     std::string message = "服务器繁忙";
     int remaining = -1; // how many requests it applies to; -1 for ever

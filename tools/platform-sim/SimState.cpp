@@ -63,20 +63,43 @@ SimState::SimState() {
     addAccount("demo", "demo123", 128.5);
     setNotice("欢迎使用青禾卡商端！\r\n请保持猫池程序运行，平台将自动分配号码。");
     routes_ = {{"主线路", ""}, {"备用线路一", "line2/"}, {"备用线路二", "line3/"}};
-    projects_ = {{12, "淘宝", "0.50"},   {305, "京东", "0.45"},   {7, "微信", "1.20"},
-                 {18, "抖音", "0.60"},   {21, "美团", "0.40"},    {33, "拼多多", "0.35"},
-                 {46, "支付宝", "0.80"}, {58, "哔哩哔哩", "0.30"}};
+    // 45 projects: enough for the project list to grow in steps on its first fill.
+    projects_ = {{12, "淘宝", "0.50"},       {305, "京东", "0.45"},       {7, "微信", "1.20"},
+                 {18, "抖音", "0.60"},       {21, "美团", "0.40"},        {33, "拼多多", "0.35"},
+                 {46, "支付宝", "0.80"},     {58, "哔哩哔哩", "0.30"},    {88, "小红书", "0.65"},
+                 {95, "快手", "0.55"},       {101, "饿了么", "0.40"},     {102, "滴滴出行", "0.70"},
+                 {103, "携程旅行", "0.60"},  {104, "去哪儿", "0.50"},     {105, "百度", "0.30"},
+                 {106, "新浪微博", "0.45"},  {107, "网易云音乐", "0.35"}, {108, "知乎", "0.40"},
+                 {109, "豆瓣", "0.30"},      {110, "闲鱼", "0.50"},       {111, "唯品会", "0.40"},
+                 {112, "苏宁易购", "0.35"},  {113, "天猫", "0.55"},       {114, "大众点评", "0.45"},
+                 {115, "高德地图", "0.30"},  {116, "腾讯视频", "0.40"},   {117, "爱奇艺", "0.40"},
+                 {118, "优酷", "0.35"},      {119, "喜马拉雅", "0.30"},   {120, "今日头条", "0.45"},
+                 {121, "西瓜视频", "0.30"},  {122, "陌陌", "0.90"},       {123, "探探", "0.85"},
+                 {124, "钉钉", "0.50"},      {125, "飞书", "0.50"},       {126, "得物", "0.60"},
+                 {127, "盒马", "0.40"},      {128, "叮咚买菜", "0.35"},   {129, "哈啰出行", "0.45"},
+                 {130, "铁路12306", "1.00"}, {131, "中国移动", "0.25"},   {132, "招商银行", "1.50"},
+                 {133, "工商银行", "1.50"},  {134, "建设银行", "1.50"},   {135, "QQ音乐", "0.35"}};
     selected_ = {12, 7};
-    codes_ = {{12, "dj-1001", "淘宝", "0.55", "3", "2", "41", 1, 1, 1, "专属淘宝"},
-              {7, "dj-1002", "微信", "1.30", "1", "1", "9", 2, 0, 1, ""}};
+    // Codes carry no "-": the client takes them back out of "itemId-code".
+    // Exclusive and public, ordinary and invitation, open (0) and closed.
+    codes_ = {{12, "A8K2", "淘宝", "0.55", "3", "2", "41", 0, 0, 0, "专属淘宝"},
+              {7, "Q7M3", "微信", "1.30", "1", "1", "9", 1, 1, 0, ""},
+              {305, "JD58", "京东", "0.50", "5", "4", "17", 0, 1, 1, ""},
+              {88, "XHS9", "小红书", "0.70", "0", "0", "0", 1, 0, 1, "邀请制"}};
     nextCode_ = 1003;
     hotItems_ = Json::parse(R"([
-        {"id":"88","name":"小红书","percent":"96%","created":"2019-03-01","selected":"0"},
-        {"id":"12","name":"淘宝","percent":"91%","created":"2018-11-20","selected":"1"},
-        {"id":"95","name":"快手","percent":"88%","created":"2019-02-14","selected":"0"}])");
+        {"id":88,"name":"小红书","percent":"18.6%","created":"已创建","selected":"否"},
+        {"id":12,"name":"淘宝","percent":"15.2%","created":"已创建","selected":"是"},
+        {"id":95,"name":"快手","percent":"11.9%","created":"未创建","selected":"否"},
+        {"id":122,"name":"陌陌","percent":"9.4%","created":"未创建","selected":"否"},
+        {"id":18,"name":"抖音","percent":"8.7%","created":"未创建","selected":"否"},
+        {"id":102,"name":"滴滴出行","percent":"6.1%","created":"未创建","selected":"否"},
+        {"id":7,"name":"微信","percent":"5.3%","created":"已创建","selected":"是"}])");
     registerCodes_ = Json::parse(R"([
-        {"itemId":"88","itemName":"小红书","times":"15","price":"0.70","date":"2019-03-07","created":"2019-03-01"},
-        {"itemId":"95","itemName":"快手","times":"4","price":"0.50","date":"2019-03-06","created":"2019-02-14"}])");
+        {"itemId":"88","itemName":"小红书","times":"15","price":"0.70","date":"2019-03-07 14:20","created":"已创建"},
+        {"itemId":"95","itemName":"快手","times":"4","price":"0.50","date":"2019-03-06 09:12","created":"未创建"},
+        {"itemId":"122","itemName":"陌陌","times":"9","price":"1.5","date":"2019-03-06 21:45","created":"未创建"},
+        {"itemId":"126","itemName":"得物","times":2,"price":0.8,"date":"2019-03-05 18:03","created":"未创建"}])");
     income_ = Json::parse(R"([
         {"itemId":"12","itemName":"淘宝","mobile":"13800138000","price":"0.50","time":"2019-03-08 12:40:00"},
         {"itemId":"7","itemName":"微信","mobile":"13000000001","price":"1.20","time":"2019-03-08 13:02:11"},
@@ -103,6 +126,42 @@ void SimState::addAccount(const std::string& userName, const std::string& passwo
 void SimState::setRoutes(std::vector<Route> routes) {
     std::lock_guard<std::mutex> guard(lock_);
     routes_ = std::move(routes);
+}
+
+void SimState::setProjects(std::vector<Project> projects, std::vector<int> selected) {
+    std::lock_guard<std::mutex> guard(lock_);
+    projects_ = std::move(projects);
+    selected_ = std::move(selected);
+}
+
+std::vector<int> SimState::selectedProjects() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return selected_;
+}
+
+int SimState::autoSelect() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return autoSelect_;
+}
+
+void SimState::setDockingCodes(std::vector<DockingCode> codes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    codes_ = std::move(codes);
+}
+
+std::vector<DockingCode> SimState::dockingCodes() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return codes_;
+}
+
+void SimState::setHotItems(Json items) {
+    std::lock_guard<std::mutex> guard(lock_);
+    hotItems_ = std::move(items);
+}
+
+void SimState::setRegisterCodes(Json requests) {
+    std::lock_guard<std::mutex> guard(lock_);
+    registerCodes_ = std::move(requests);
 }
 
 void SimState::setNotice(const std::string& text) {
@@ -357,23 +416,25 @@ Json SimState::merchantCodes() const {
     return reply;
 }
 
+// type 1 opens the code, 0 closes it; the list's status says 0 for open.
 Json SimState::setCode(const Fields& f) {
     const std::string code = fieldValue(f, "code");
+    const std::string type = fieldValue(f, "type");
+    if (type != "0" && type != "1") return refused("type 参数错误");
     for (DockingCode& c : codes_) {
-        if (c.code.substr(c.code.rfind('-') + 1) == code || c.code == code) {
-            c.isOpen = fieldValue(f, "type") == "1" ? 1 : 0;
-            return ok(c.isOpen ? "对接码已开启" : "对接码已关闭");
+        if (c.code == code) {
+            c.status = type == "1" ? 0 : 1;
+            return ok(c.status == 0 ? "对接码已开启" : "对接码已关闭");
         }
     }
     return refused("对接码不存在");
 }
 
+// The field is named itemId but carries the code.
 Json SimState::removeCode(const Fields& f) {
     const std::string code = fieldValue(f, "itemId");
     size_t before = codes_.size();
-    std::erase_if(codes_, [&](const DockingCode& c) {
-        return c.code == code || c.code.substr(c.code.rfind('-') + 1) == code;
-    });
+    std::erase_if(codes_, [&](const DockingCode& c) { return c.code == code; });
     return codes_.size() < before ? ok("删除成功") : refused("对接码不存在");
 }
 
@@ -387,10 +448,12 @@ Json SimState::createCode(const Fields& f) {
     if (price <= 0) return refused("价格必须大于0");
     DockingCode c;
     c.itemId = static_cast<int>(itemId);
-    c.code = "dj-" + std::to_string(nextCode_++);
+    c.code = "DJ" + std::to_string(nextCode_++);
     c.itemName = project->name;
     c.price = formatMoney(price);
+    c.type = 0;
     c.isOpen = fieldValue(f, "isOpen") == "1" ? 1 : 0;
+    c.status = 0;
     c.message = fieldValue(f, "message");
     codes_.push_back(c);
     return ok("创建成功，对接码：" + c.code);

@@ -50,15 +50,15 @@ struct Project {
 
 struct DockingCode {
     int itemId = 0;
-    std::string code;
+    std::string code; // the platform's codes carry no "-"
     std::string itemName;
     std::string price;
     std::string online = "0";
     std::string usable = "0";
     std::string amount = "0";
-    int type = 1;
-    int isOpen = 1;
-    int status = 1;
+    int type = 0;   // 0 ordinary, otherwise invitation
+    int isOpen = 1; // 0 exclusive, otherwise public
+    int status = 0; // 0 open, otherwise closed
     std::string message;
 };
 
@@ -95,6 +95,13 @@ public:
     void setUpdate(UpdateOffer offer);
     UpdateOffer update() const;
     void setSmsPrice(const std::string& price);
+    void setProjects(std::vector<Project> projects, std::vector<int> selected = {});
+    std::vector<int> selectedProjects() const;
+    int autoSelect() const;
+    void setDockingCodes(std::vector<DockingCode> codes);
+    std::vector<DockingCode> dockingCodes() const;
+    void setHotItems(Json items);         // getHotItem's data array
+    void setRegisterCodes(Json requests); // getRegisterCode's data array
     std::vector<OnlineNumber> onlineNumbers() const;
     // The numbers one client run has online, in the order announced.
     std::vector<OnlineNumber> onlineNumbers(const std::string& machineToken) const;

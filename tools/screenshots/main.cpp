@@ -1,13 +1,22 @@
-// Takes a picture of each of the seven windows, filled from the simulator's
-// demo data, for the documentation. Run it under a real display (Xvfb will
-// do): screenshots OUTPUT_DIR
+// Takes a picture of each of the seven windows and of the business pages,
+// filled from the simulator's demo data, for the documentation. Run it under a real display (Xvfb
+// will do): screenshots OUTPUT_DIR
 #include "PlatformSim.h"
 #include "app/Deployment.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/dialogs/CreateDockingController.h"
 #include "ui/dialogs/CreateDockingDialog.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
+#include "ui/pages/docking/DockingPageController.h"
+#include "ui/pages/docking/DockingPageView.h"
+#include "ui/pages/hot/HotProjectsPageController.h"
+#include "ui/pages/hot/HotProjectsPageView.h"
+#include "ui/pages/projects/ProjectsPageController.h"
+#include "ui/pages/projects/ProjectsPageView.h"
+#include "ui/pages/requests/RequestsPageController.h"
+#include "ui/pages/requests/RequestsPageView.h"
 #include "ui/pages/service/ServicePageView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
@@ -22,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -42,6 +52,16 @@ bool save(QWidget* window, const QDir& dir, const char* name) {
     const bool ok = window->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 10'000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        settle(50);
+    }
+    return true;
 }
 
 } // namespace
@@ -97,7 +117,39 @@ int main(int argc, char** argv) {
     }
     main->move(100, 80);
     ok &= save(main, out, "main");
-    ok &= save(new pb::ui::CreateDockingDialog(main), out, "create-docking");
+
+    // The business pages, each with its list loaded and a row chosen.
+    pb::ui::MainController& pages = *shell.mainController();
+    waitFor([&] { return shell.session().feeRates[5] != 0.0f; });
+    pages.projectsController()->loadProjectList();
+    pages.dockingController()->loadDockingCodes();
+    pages.requestsController()->loadDockingRequests();
+    pages.hotProjectsController()->loadHotProjects();
+    ok &= waitFor([&] {
+        return !pages.projectsController()->loading() && !pages.dockingController()->loading() &&
+               !pages.requestsController()->loading() && !pages.hotProjectsController()->loading();
+    });
+    auto choose = [](QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); };
+    choose(pages.projectsView()->projectList, 2);
+    choose(pages.dockingView()->codeList, 1);
+    choose(pages.requestsView()->requestList, 2);
+    choose(pages.hotProjectsView()->hotList, 0);
+    const struct {
+        pb::ui::NavTarget target;
+        const char* name;
+    } shots[] = {{pb::ui::NavTarget::Projects, "projects"},
+                 {pb::ui::NavTarget::Docking, "docking"},
+                 {pb::ui::NavTarget::Requests, "requests"},
+                 {pb::ui::NavTarget::HotProjects, "hot-projects"}};
+    for (const auto& shot : shots) {
+        main->navButton(shot.target)->click();
+        ok &= save(main, out, shot.name);
+    }
+
+    // The dialog as the 对接请求 page opens it, prefilled from the chosen row.
+    pages.requestsView()->createButton->click();
+    ok &= save(pages.createDocking()->openNonModal(), out, "create-docking");
+    pages.createDocking()->openNonModal()->close();
     ok &= save(new pb::ui::ChangePasswordDialog(main), out, "change-password");
     ok &= save(new pb::ui::ChangeSecurityDialog(main), out, "change-security");
     return ok ? 0 : 1;

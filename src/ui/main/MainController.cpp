@@ -7,12 +7,16 @@
 #include "bridge/ServiceEngine.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
-#include "ui/dialogs/CreateDockingDialog.h"
+#include "ui/dialogs/CreateDockingController.h"
 #include "ui/main/MainWindow.h"
+#include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
+#include "ui/pages/hot/HotProjectsPageController.h"
 #include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/income/IncomePageView.h"
+#include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
+#include "ui/pages/requests/RequestsPageController.h"
 #include "ui/pages/requests/RequestsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
@@ -24,7 +28,9 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace pb::ui {
 
@@ -41,6 +47,7 @@ MainController::MainController(AppShell& shell, MainWindow* window)
            .modemSocketPort = shell.options().modemSocketPort},
           this)) {
     createPages();
+    createBusinessControllers();
     connect(window, &MainWindow::closeRequested, this, &MainController::onCloseRequested);
     connect(window, &MainWindow::navigationRequested, this, &MainController::navigate);
     connect(engine_, &ServiceEngine::balanceChanged, this,
@@ -51,8 +58,6 @@ MainController::MainController(AppShell& shell, MainWindow* window)
             [this] { (new ChangePasswordDialog(window_))->show(); });
     connect(window->action(SecurityItem::ChangeSecurity), &QAction::triggered, this,
             [this] { (new ChangeSecurityDialog(window_))->show(); });
-    connect(dockingView_->createButton, &QPushButton::clicked, this,
-            [this] { (new CreateDockingDialog(window_))->show(); });
 }
 
 // The pages are gone by now (the window deletes its widgets first): only the
@@ -79,6 +84,28 @@ void MainController::createPages() {
     window_->addPage(requestsView_, RequestsPageView::kCaption);
     hotProjectsView_ = new HotProjectsPageView;
     window_->addPage(hotProjectsView_, HotProjectsPageView::kCaption);
+}
+
+void MainController::createBusinessControllers() {
+    Session& session = shell_.session();
+    projectsController_ = new ProjectsPageController(session, projectsView_, window_->waitBar());
+    dockingController_ = new DockingPageController(session, dockingView_);
+    requestsController_ = new RequestsPageController(session, requestsView_);
+    hotProjectsController_ = new HotProjectsPageController(session, hotProjectsView_);
+    const QPointer<ProjectsPageController> projects = projectsController_;
+    const QPointer<DockingPageController> docking = dockingController_;
+    createDocking_ = new CreateDockingOpener(
+        session, window_,
+        {[projects] { return projects ? projects->catalogue() : CatalogueSnapshot(); },
+         [docking] {
+             if (docking) docking->reloadAfterCreation();
+         }});
+    connect(dockingView_->createButton, &QPushButton::clicked, createDocking_,
+            &CreateDockingOpener::openEmpty);
+    connect(hotProjectsView_->createButton, &QPushButton::clicked, createDocking_,
+            [this] { createDocking_->openPrefilled(hotProjectsView_->hotList); });
+    connect(requestsView_->createButton, &QPushButton::clicked, createDocking_,
+            [this] { createDocking_->openPrefilled(requestsView_->requestList); });
 }
 
 void MainController::onMainWindowCreated() {

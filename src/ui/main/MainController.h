@@ -18,11 +18,16 @@ class ServiceEngine;
 namespace pb::ui {
 
 class AppShell;
+class CreateDockingOpener;
+class DockingPageController;
 class DockingPageView;
+class HotProjectsPageController;
 class HotProjectsPageView;
 class IncomePageView;
 class MainWindow;
+class ProjectsPageController;
 class ProjectsPageView;
+class RequestsPageController;
 class RequestsPageView;
 class ServicePageController;
 class ServicePageView;
@@ -51,8 +56,16 @@ public:
     RequestsPageView* requestsView() const { return requestsView_; }
     HotProjectsPageView* hotProjectsView() const { return hotProjectsView_; }
 
+    // The business pages' controllers and the create-docking dialog's opener.
+    ProjectsPageController* projectsController() const { return projectsController_; }
+    DockingPageController* dockingController() const { return dockingController_; }
+    RequestsPageController* requestsController() const { return requestsController_; }
+    HotProjectsPageController* hotProjectsController() const { return hotProjectsController_; }
+    CreateDockingOpener* createDocking() const { return createDocking_; }
+
 private:
     void createPages();
+    void createBusinessControllers();
     void startAccountRefresh();
 
     AppShell& shell_;
@@ -66,6 +79,11 @@ private:
     WithdrawalsPageView* withdrawalsView_ = nullptr;
     RequestsPageView* requestsView_ = nullptr;
     HotProjectsPageView* hotProjectsView_ = nullptr;
+    ProjectsPageController* projectsController_ = nullptr;
+    DockingPageController* dockingController_ = nullptr;
+    RequestsPageController* requestsController_ = nullptr;
+    HotProjectsPageController* hotProjectsController_ = nullptr;
+    CreateDockingOpener* createDocking_ = nullptr;
     PeriodicTask refresh_;
 };
 

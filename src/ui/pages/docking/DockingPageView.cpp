@@ -2,6 +2,9 @@
 
 #include "ui/kit/Form.h"
 
+#include <QMenu>
+#include <QTreeWidget>
+
 namespace pb::ui {
 
 DockingPageView::DockingPageView(QWidget* parent) : QWidget(parent) {
@@ -20,6 +23,17 @@ DockingPageView::DockingPageView(QWidget* parent) : QWidget(parent) {
     createButton = placeButton(this, "创建对接按钮", QStringLiteral("创建对接"), 10, 420);
     removeButton = placeButton(this, "删除专属对接", QStringLiteral("删除专属对接"), 110, 420);
     refreshButton = placeButton(this, "刷新专属按钮", QStringLiteral("刷新"), 210, 420);
+
+    codeList->setContextMenuPolicy(Qt::CustomContextMenu);
+    codeMenu = new QMenu(this);
+    codeMenu->setObjectName("专属对接1");
+    copyAction = codeMenu->addAction(QStringLiteral("复制对接码"));
+    removeAction = codeMenu->addAction(QStringLiteral("删除对接"));
+    codeMenu->addSeparator();
+    openAction = codeMenu->addAction(QStringLiteral("开启对接"));
+    closeAction = codeMenu->addAction(QStringLiteral("关闭对接"));
+    codeMenu->addSeparator();
+    copyAllAction = codeMenu->addAction(QStringLiteral("复制所有对接码"));
 }
 
 } // namespace pb::ui
