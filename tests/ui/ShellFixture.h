@@ -71,6 +71,8 @@ protected:
             return hostFactory ? hostFactory() : modemPool;
         };
         o.offlineAttempts = std::chrono::milliseconds(offlineAttemptsMs);
+        o.watchRecordFiles = watchRecordFiles;
+        o.modemSocketPort = modemSocketPort;
         return o;
     }
 
@@ -95,6 +97,8 @@ protected:
     std::vector<std::string> cleanedUp;
     int refreshMs = 30'000;
     int offlineAttemptsMs = 30'000;
+    bool watchRecordFiles = true;
+    unsigned short modemSocketPort = 16908;
     // The machine's modem-pool programs: none until a test runs one.
     std::shared_ptr<FakeModemPool> modemPool = std::make_shared<FakeModemPool>();
     // Another host in its place (the Wine tests give the real one).

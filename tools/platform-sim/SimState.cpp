@@ -365,7 +365,7 @@ Json SimState::uploadMessage(Account& a, const Fields& f) {
     bool online = std::any_of(online_.begin(), online_.end(),
                               [&](const OnlineNumber& n) { return n.mobile == mobile; });
     if (!online) return refused("号码不在线");
-    sms_.push_back({mobile, fieldValue(f, "message"), smsPrice_});
+    sms_.push_back({mobile, fieldValue(f, "message"), smsPrice_, std::chrono::steady_clock::now()});
     a.balance += std::atof(smsPrice_.c_str());
     income_.push_back({{"itemId", "12"},
                        {"itemName", "淘宝"},

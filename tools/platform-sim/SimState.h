@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,6 +72,7 @@ struct ReceivedSms {
     std::string mobile;
     std::string message;
     std::string price;
+    std::chrono::steady_clock::time_point at; // when the platform took it
 };
 
 struct UpdateOffer {
