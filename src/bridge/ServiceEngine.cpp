@@ -92,7 +92,7 @@ void ServiceEngine::runRecordWatcher(const RecordPlace& place) {
     while (running_) {
         const std::vector<NumberRow> numbers = rows();
         for (size_t r = 0; r < numbers.size(); ++r)
-            if (!numbers[r].number.empty())
+            if (numbers[r].online)
                 intake_.requestRecordTask(place, static_cast<int>(r + 1), numbers[r].number);
         // A slow platform slows the polling down instead of piling up tasks.
         while (pool_.activeTasks("recordFileTask") > 0 && !shuttingDown_)
@@ -138,7 +138,7 @@ void ServiceEngine::recordFileChanged(const QString& path) {
     const std::vector<NumberRow> numbers = rows();
     for (size_t r = 0; r < numbers.size(); ++r) {
         const int port = static_cast<int>(r + 1);
-        if (numbers[r].number.empty() ||
+        if (!numbers[r].online ||
             QString::fromStdString(SmsIntake::recordFilePath(watchedPlace_, port)) != path)
             continue;
         intake_.requestRecordTask(watchedPlace_, port, numbers[r].number);

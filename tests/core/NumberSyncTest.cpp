@@ -178,6 +178,7 @@ TEST_F(Passes, FirstPassAnnouncesEachNumberInItsOwnCallAndLeavesEmptyPortsEmpty)
     EXPECT_EQ(ports.lines, (std::vector<std::string>{"COM1 A 上线成功", "COM3 B 上线成功",
                                                      "本机所有号码上线成功"}));
     EXPECT_EQ(kindOne.rows()[0].status, "上线成功");
+    EXPECT_TRUE(kindOne.rows()[0].online);
     EXPECT_EQ(kindOne.rows()[0].location, "移动-广东-广州");
     EXPECT_EQ(ports.published, kindOne.rows());
 }
@@ -214,6 +215,7 @@ TEST_F(Passes, LaterPassesWithdrawAndAnnounceWhatChanged) {
     EXPECT_EQ(row(8), NumberRow{});
     EXPECT_EQ(row(3).number, "B3");
     EXPECT_EQ(row(4).status, "上线成功"); // the withdrawal's reply is shown as well
+    EXPECT_TRUE(row(4).online);
 }
 
 TEST_F(Passes, ANumberOnAnEmptyPortIsListedAsGoingOnlineUntilItIsAnnounced) {
@@ -224,6 +226,7 @@ TEST_F(Passes, ANumberOnAnEmptyPortIsListedAsGoingOnlineUntilItIsAnnounced) {
     EXPECT_EQ(row(2).number, "C2");
     EXPECT_EQ(row(2).status, "正在上线");
     EXPECT_EQ(row(2).location, "移动-广东-广州");
+    EXPECT_FALSE(row(2).online); // its SMS wait until the platform has it
     EXPECT_EQ(ports.calls, std::vector<std::string>{"location C2"}); // looked up once
     runPasses(table({{1, "A1"}, {2, "C2"}}), 3);
     EXPECT_EQ(ports.calls, std::vector<std::string>{"location C2"});
@@ -252,6 +255,7 @@ TEST_F(Passes, RefusalsAreLogged) {
     runPasses(table({{1, "A1"}}));
     EXPECT_EQ(ports.lines.front(), "[错误] 号码上传失败");
     EXPECT_EQ(row(1).status, "正在上线");
+    EXPECT_FALSE(row(1).online);
     ports.firstReply = [&](const auto&) { return refused; };
     ports.clear();
     runPasses(table({{1, "B1"}}));

@@ -5,12 +5,17 @@
 
 #include "base/Gbk.h"
 #include "base/Number.h"
+#include "bridge/IntakePositions.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <thread>
 
 using namespace pb;
@@ -237,4 +242,89 @@ TEST_F(SocketIntake, AFailedConnectionIsLoggedOnceAndMadeAgain) {
     program->write(message("COM5", kNumber, now(), "重连后"));
     program->flush();
     ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
+}
+
+namespace {
+
+// The client in a process of its own, killed without warning.
+class Driver {
+public:
+    Driver(const std::string& server, const std::string& folder, const std::string& number,
+           const QString& configDir) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("POOLBRIDGE_CONFIG_DIR", configDir);
+        process_.setProcessEnvironment(env);
+        process_.start(POOLBRIDGE_SERVICE_DRIVER, {QString::fromStdString(server),
+                                                   QString::fromStdString(folder),
+                                                   QString::fromStdString(number)});
+    }
+    ~Driver() { kill(); }
+    bool online() {
+        return waitUntil(
+            [&] {
+                process_.waitForReadyRead(10);
+                buffer_ += process_.readAllStandardOutput();
+                return buffer_.contains("online");
+            },
+            20000);
+    }
+    void kill() {
+        if (process_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray buffer_;
+};
+
+} // namespace
+
+TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
+    shell.reset(); // the client runs in the driver's process here
+    settle();
+    const QString config = configDir.path();
+    auto driver = std::make_unique<Driver>(sim.baseUrl(), folder.path().toStdString(), kNumber,
+                                           config);
+    ASSERT_TRUE(driver->online());
+    append(lines(1, 3));
+    ASSERT_TRUE(receivedCount(3));
+    // Caught up: the position of the last line is on the disk.
+    ASSERT_TRUE(waitUntil([&] {
+        return IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
+                   .position("C:\\Modem\\", 1) == 3;
+    }));
+
+    // Killed while caught up: nothing is sent again, and what came while it
+    // was gone is sent after it starts.
+    driver->kill();
+    append(lines(4, 12));
+    driver = std::make_unique<Driver>(sim.baseUrl(), folder.path().toStdString(), kNumber, config);
+    ASSERT_TRUE(driver->online());
+    ASSERT_TRUE(receivedCount(12));
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(received(), codes(1, 12));
+
+    // Killed in the middle of a burst: nothing lost. Only an SMS whose reply
+    // was on its way at the moment of the kill can go twice (the platform
+    // took it, the client never heard).
+    sim.setFault("uploadMessage", Fault{.kind = FaultKind::Delay, .delayMs = 50});
+    append(lines(13, 40));
+    ASSERT_TRUE(receivedCount(20));
+    driver->kill();
+    sim.clearFaults();
+    driver = std::make_unique<Driver>(sim.baseUrl(), folder.path().toStdString(), kNumber, config);
+    ASSERT_TRUE(driver->online());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto got = received();
+        return std::find(got.begin(), got.end(), codes(40, 40)[0]) != got.end();
+    }));
+    waitUntil([] { return false; }, 1500);
+    std::vector<std::string> got = received();
+    const size_t total = got.size();
+    got.erase(std::unique(got.begin(), got.end()), got.end());
+    EXPECT_EQ(got, codes(1, 40));
+    EXPECT_LE(total - got.size(), 1u);
 }

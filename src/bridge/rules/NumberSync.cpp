@@ -27,6 +27,7 @@ NumberSync::PassEnd NumberSync::runPass(const std::string& tableText, NumberSync
                 row.number = now;
                 row.status = "正在上线";
                 row.location.clear();
+                row.online = false;
                 publish(ports); // the number shows while its location is looked up
                 row.location = ports.lookUpLocation(now);
                 row.announcedAt = clock_.monotonicMs();
@@ -69,12 +70,14 @@ bool NumberSync::withdraw(NumberSyncPorts& ports) {
     offline_.clear();
     const JMap reply = ports.uploadMobileFirst(changed_);
     if (abandoned(reply, ports)) return false;
+    const std::vector<AnnounceEntry> sent = std::move(changed_);
     changed_.clear();
     if (reply.GetString("status") != "0") {
         const std::string message = reply.GetString("message");
         ports.log(message.empty() ? "[错误] 此号码下线失败" : "[错误] " + message);
         return true;
     }
+    markOnline(sent);
     applyStatuses(reply, true, ports);
     return true;
 }
@@ -83,6 +86,7 @@ bool NumberSync::announceFirst(NumberSyncPorts& ports) {
     publish(ports);
     const JMap reply = ports.uploadMobileFirst(first_);
     if (abandoned(reply, ports)) return false;
+    const std::vector<AnnounceEntry> sent = std::move(first_);
     first_.clear();
     interval_ = kReannounceMs;
     if (reply.GetString("status") != "0") {
@@ -90,6 +94,7 @@ bool NumberSync::announceFirst(NumberSyncPorts& ports) {
         ports.log(message.empty() ? "[错误] 号码上传失败" : "[错误] " + message);
         return true;
     }
+    markOnline(sent);
     applyStatuses(reply, false, ports);
     return true;
 }
@@ -125,6 +130,17 @@ void NumberSync::applyStatuses(const JMap& reply, bool logAll, NumberSyncPorts& 
             dirty_ = true;
         }
         if (logAll || changed) ports.log("COM" + remark + " " + mobile + " " + status);
+    }
+}
+
+void NumberSync::markOnline(const std::vector<AnnounceEntry>& entries) {
+    for (const AnnounceEntry& e : entries) {
+        if (e.remark < 1 || e.remark > static_cast<int>(rows_.size())) continue;
+        NumberRow& row = rows_[static_cast<size_t>(e.remark - 1)];
+        if (row.number == e.mobile && !row.online) {
+            row.online = true;
+            dirty_ = true;
+        }
     }
 }
 

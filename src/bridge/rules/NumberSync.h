@@ -22,6 +22,9 @@ struct NumberRow {
     std::string location; // operator-province-city
     std::string status;    // "正在上线", then what the platform said
     std::int64_t announcedAt = 0; // the clock's milliseconds of the last announce
+    // The platform took the announce of this number: its SMS may go now
+    // (the platform refuses the SMS of a number it does not have online).
+    bool online = false;
 
     bool operator==(const NumberRow&) const = default;
 };
@@ -66,6 +69,8 @@ private:
     // Writes the platform's statuses of a "first" reply into the rows; with
     // logAll every entry is logged, else only those whose status changed.
     void applyStatuses(const JMap& reply, bool logAll, NumberSyncPorts& ports);
+    // The announce of these entries was taken: their rows' numbers are online.
+    void markOnline(const std::vector<AnnounceEntry>& entries);
     void publish(NumberSyncPorts& ports);
     // After a call: the service was stopped while the call waited for a reply.
     static bool abandoned(const JMap& reply, NumberSyncPorts& ports);
