@@ -86,6 +86,31 @@ TEST_P(EachKind, IsDetectedAndItsNumbersAnnounced) {
     EXPECT_EQ(numberCalls().back(), "downloadAllMobile");
 }
 
+// An SMS the program receives reaches the platform once, with its number
+// and its text as the merchant's program wrote it (GBK on disk or on the
+// socket, commas inside the text kept).
+TEST_P(EachKind, ReceivesAnSmsAndUploadsItOnce) {
+    const KindCase c = GetParam();
+    fs::remove_all(doublesDir() / c.program / (c.kind == kDingDingMoka ? "接收记录" : "总保存记录"));
+    const fs::path numberFile = doublesDir() / c.program / "当前端口本机号文件.txt";
+    fs::remove(numberFile);
+    DoubleProgram program(doubleExe(c.program), work, {doubleRow("COM1", "13800000001", c.kind)});
+    if (c.kind == kDingDingMoka) {
+        ASSERT_TRUE(eventually([&] { return fs::exists(numberFile); }));
+    }
+    ASSERT_TRUE(startAndWaitForFirstPass());
+    const std::string text = "您的验证码是4096，5分钟内有效,请勿泄露【青禾】";
+    program.command("sms\tCOM1\t13800000001\t" + text);
+    ASSERT_TRUE(waitUntil([&] { return !sim.state().receivedSms().empty(); }, 15000)) << log();
+    passesGoBy();
+    const auto received = sim.state().receivedSms();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].mobile, "13800000001");
+    EXPECT_EQ(received[0].message, text);
+    EXPECT_TRUE(logShows("[短信上传成功] [+0.35元] COM1 13800000001 " + text));
+    ASSERT_TRUE(stop());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
                          ::testing::Values(KindCase{"叮叮摩卡", kDingDingMoka},
                                            KindCase{"CoolCard", kCoolCard},

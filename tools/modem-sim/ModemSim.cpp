@@ -231,8 +231,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
     case WM_TIMER:
         loadRows();
-        runCommands(window);
+        // Clients that connected before an SMS arrives get it.
         serveSocket();
+        runCommands(window);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
