@@ -12,6 +12,7 @@
 #include "ui/pages/projects/ProjectsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
+#include "ui/shell/FramedWindow.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QLineEdit>
@@ -19,6 +20,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <latch>
+#include <regex>
+#include <thread>
 
 using namespace pb;
 using namespace pb::test;
@@ -79,22 +85,58 @@ TEST_F(Main, FirstLogLinesAreStampedAndShownByTheDrain) {
         "星梭卡商端初始化成功"));
 }
 
-TEST_F(Main, DrainShowsLinesFromSeveralThreadsTogetherInOrder) {
+TEST_F(Main, DrainShowsLinesAppendedConcurrentlyWholeAndEachThreadInOrder) {
     ASSERT_NE(openMain(), nullptr);
-    ASSERT_TRUE(waitUntil(
-        [&] { return !shell->mainController()->serviceController()->logBoxText().empty(); }));
+    ui::ServicePageController* drain = shell->mainController()->serviceController();
+    ASSERT_TRUE(waitUntil([&] { return !drain->logBoxText().empty(); }));
     shell->mainController()->stopBackgroundWork();
-    shell->mainController()->serviceController()->drainLogOnce();
-    std::thread a([&] { shell->mainController()->engine().log().appendLog("from a"); });
-    a.join();
-    std::thread b([&] { shell->mainController()->engine().log().appendLog("from b"); });
-    b.join();
-    shell->mainController()->serviceController()->drainLogOnce();
-    const std::string text = shell->mainController()->serviceController()->logBoxText();
-    EXPECT_LT(text.find("from a"), text.find("from b"));
-    EXPECT_EQ(countLogLines(text), 4);
+    drain->drainLogOnce();
+    ServiceLog& log = shell->mainController()->engine().log();
+
+    // In each round the threads start together and append while the drain
+    // takes batches; the round's lines are then the newest in the box.
+    constexpr int kThreads = 6;
+    constexpr int kLines = 150; // a round fits the box's 1000 lines
+    constexpr int kRounds = 10;
+    const std::regex shape(R"(\[\d\d:\d\d:\d\d\] round (\d+) from (\d) line (\d+))");
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::latch go(kThreads + 1);
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                go.arrive_and_wait();
+                for (int k = 0; k < kLines; ++k)
+                    log.appendLog("round " + std::to_string(round) + " from " + std::to_string(t) +
+                                  " line " + std::to_string(k));
+                ++finished;
+            });
+        go.arrive_and_wait();
+        while (finished < kThreads)
+            drain->drainLogOnce();
+        for (std::thread& t : threads)
+            t.join();
+        drain->drainLogOnce();
+
+        const std::string text = drain->logBoxText();
+        EXPECT_TRUE(endsWith(text, "\r\n"));
+        const std::vector<std::string> lines = splitText(text, "\r\n");
+        ASSERT_EQ(lines.size(),
+                  std::min<size_t>(kLogBoxMaxLines, 2 + (round + 1) * kThreads * kLines));
+        // Every line whole, each thread's lines once each and in their order.
+        std::vector<int> next(kThreads, 0);
+        for (size_t i = lines.size() - kThreads * kLines; i < lines.size(); ++i) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(lines[i], m, shape)) << lines[i];
+            ASSERT_EQ(std::stoi(m[1]), round) << lines[i];
+            const int t = std::stoi(m[2]);
+            EXPECT_EQ(std::stoi(m[3]), next[t]++) << "thread " << t << " out of order";
+        }
+        EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+    }
     EXPECT_EQ(shell->mainController()->serviceView()->logBox->document()->blockCount(),
-              5); // 4 lines and the empty last block
+              kLogBoxMaxLines + 1); // and the empty last block
 }
 
 TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
@@ -176,6 +218,44 @@ TEST_F(Main, DialogsAreCentredOverTheMainWindowTruncatingTowardsZero) {
     auto* docking = new ui::CreateDockingDialog(main); // 470 x 210
     EXPECT_EQ(docking->pos(), QPoint(170, 155));
     delete docking;
+
+    // The program's own sizes never leave a half: an odd one does. Towards
+    // zero means down on the right of the origin and up on its left.
+    QWidget odd301x171;
+    odd301x171.resize(301, 171);
+    struct OddCase {
+        QPoint mainAt;
+        QPoint expected;
+    } oddCases[] = {
+        {{101, 50}, {355, 224}},      // 355.5, 224.5
+        {{-401, -301}, {-146, -126}}, // -146.5, -126.5
+    };
+    for (const auto& c : oddCases) {
+        main->move(c.mainAt);
+        ui::centerOnMainWindow(&odd301x171, main);
+        EXPECT_EQ(odd301x171.pos(), c.expected) << c.mainAt.x();
+    }
+}
+
+TEST_F(Main, ExitStopsTheServiceLoopsBeforeTheirPoolJoins) {
+    ASSERT_NE(openMain(), nullptr);
+    ServiceEngine& engine = shell->mainController()->engine();
+    engine.markRunningForTest(true);
+    // A service loop runs while the service does; this one gives up by
+    // itself after ten seconds so that a fault cannot hang the test.
+    std::atomic<bool> looping{false};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    engine.pool().post("serviceLoop", [&] {
+        looping = true;
+        while (engine.running() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    ASSERT_TRUE(waitUntil([&] { return looping.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    shell->exitProgram();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(engine.running());
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 TEST_F(Main, NavigationShowsPagesAndTheServicePage) {
