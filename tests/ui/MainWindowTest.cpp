@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "bridge/ServiceEngine.h"
 #include "bridge/ServiceLog.h"
+#include "support/CommaDecimalLocale.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
 #include "ui/dialogs/CreateDockingDialog.h"
@@ -151,6 +152,20 @@ TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
     auto seen = sim.requestsFor("getUserInfo")[0];
     EXPECT_EQ(seen.body,
               "token=" + shell->session().token + "&machineToken=" + shell->session().machineToken);
+}
+
+TEST_F(Main, BalanceAndFeesReadTheSameUnderACommaDecimalLocale) {
+    test::CommaDecimalLocale comma;
+    if (!comma.available()) GTEST_SKIP() << test::CommaDecimalLocale::kUnavailable;
+    ASSERT_TRUE(test::CommaDecimalLocale::cLibraryWritesAComma());
+    sim.state().addAccount("demo", "demo123", 12.5);
+    ui::MainWindow* main = openMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return main->paneText(ui::Pane::Balance) == "余额：12.50元"; }))
+        << main->paneText(ui::Pane::Balance).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shell->session().feeRates[5] != 0.0f; }));
+    EXPECT_FLOAT_EQ(shell->session().feeRates[0], 0.1f);
+    EXPECT_FLOAT_EQ(shell->session().feeRates[5], 0.15f);
 }
 
 TEST_F(Main, RefusedAccountInfoLeavesThePanesAsTheyWere) {
