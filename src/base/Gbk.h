@@ -21,6 +21,11 @@ bool decodeCharset(std::string_view bytes, const std::string& charset, std::stri
 
 bool isValidUtf8(std::string_view text);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, one for
+// each maximal part of a sequence that could have begun a character (as the
+// platform's own UTF-8 decoders do); everything else stays as it was.
+std::string repairUtf8(std::string_view text);
+
 // Standard Base64 (RFC 4648 alphabet, '=' padding).
 std::string base64Encode(std::string_view bytes);
 // Ignores ASCII white space; false for any other character outside the alphabet

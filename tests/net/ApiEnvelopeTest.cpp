@@ -80,6 +80,28 @@ TEST_F(Envelope, UnreachableOrGarbledRouteListReadsAsTheFallback) {
     }
 }
 
+TEST(BadBytes, ARouteListOrARepeatedReplyWithABadByteIsStillRead) {
+    using pb::test::RawHttpServer;
+    const std::string body = "{\"status\":0,\"data\":[{\"name\":\"线路\xFF一\",\"url\":"
+                             "\"http://a/\"}],\"reg\":\"r.html\",\"message\":\"\xC3\"}";
+    RawHttpServer server([&](const pb::test::RawRequest&) {
+        return RawHttpServer::Script{RawHttpServer::reply(body)};
+    });
+    RouteList routes = fetchRouteList(server.url("/"));
+    EXPECT_TRUE(routes.succeeded());
+    EXPECT_EQ(routes.names, std::vector<std::string>{"线路\xEF\xBF\xBD一"});
+    EXPECT_EQ(routes.urls, std::vector<std::string>{"http://a/"});
+    EXPECT_EQ(routes.reg, "r.html");
+
+    // Sent once: the reply is JSON, whatever one of its bytes says.
+    int attempts = 1;
+    JMap reply = callStructuredApi({server.url("/"), "t", "m"}, "uploadMobile", JMap(), true,
+                                   [&] { return ++attempts <= 3; });
+    EXPECT_EQ(reply.GetString("status"), "0");
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(MachineToken, Is32LowerHexAndFreshEachTime) {
     const std::string a = makeMachineToken();
     const std::string b = makeMachineToken();
