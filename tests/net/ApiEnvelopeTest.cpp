@@ -11,8 +11,6 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/rand.h>
 
-#include <regex>
-
 using namespace pb;
 using pb::sim::Fault;
 using pb::sim::FaultKind;
@@ -108,7 +106,8 @@ TEST(BadBytes, ARouteListOrARepeatedReplyWithABadByteIsStillRead) {
 TEST(MachineToken, Is32LowerHexAndFreshEachTime) {
     const std::string a = makeMachineToken();
     const std::string b = makeMachineToken();
-    EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{32}"))) << a;
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
     EXPECT_NE(a, b);
 }
 

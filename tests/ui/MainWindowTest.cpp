@@ -23,8 +23,8 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <cstdio>
 #include <latch>
-#include <regex>
 #include <thread>
 
 using namespace pb;
@@ -99,7 +99,6 @@ TEST_F(Main, DrainShowsLinesAppendedConcurrentlyWholeAndEachThreadInOrder) {
     constexpr int kThreads = 6;
     constexpr int kLines = 150; // a round fits the box's 1000 lines
     constexpr int kRounds = 10;
-    const std::regex shape(R"(\[\d\d:\d\d:\d\d\] round (\d+) from (\d) line (\d+))");
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::latch go(kThreads + 1);
@@ -128,11 +127,17 @@ TEST_F(Main, DrainShowsLinesAppendedConcurrentlyWholeAndEachThreadInOrder) {
         // Every line whole, each thread's lines once each and in their order.
         std::vector<int> next(kThreads, 0);
         for (size_t i = lines.size() - kThreads * kLines; i < lines.size(); ++i) {
-            std::smatch m;
-            ASSERT_TRUE(std::regex_match(lines[i], m, shape)) << lines[i];
-            ASSERT_EQ(std::stoi(m[1]), round) << lines[i];
-            const int t = std::stoi(m[2]);
-            EXPECT_EQ(std::stoi(m[3]), next[t]++) << "thread " << t << " out of order";
+            // "[hh:mm:ss] round R from T line K", nothing more or less.
+            int hh = -1, mm = -1, ss = -1, r = -1, t = -1, k = -1, used = 0;
+            const int read =
+                std::sscanf(lines[i].c_str(), "[%2d:%2d:%2d] round %d from %d line %d%n", &hh, &mm,
+                            &ss, &r, &t, &k, &used);
+            ASSERT_TRUE(read == 6 && static_cast<size_t>(used) == lines[i].size() &&
+                        lines[i].size() > 11 && lines[i][9] == ']')
+                << lines[i];
+            ASSERT_EQ(r, round) << lines[i];
+            ASSERT_TRUE(t >= 0 && t < kThreads) << lines[i];
+            EXPECT_EQ(k, next[t]++) << "thread " << t << " out of order";
         }
         EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
     }
