@@ -31,12 +31,15 @@ if ! installed wine32:i386; then
 fi
 
 # The modem-pool programs' texts are GBK and their names Chinese: Wine needs
-# a Chinese locale for both.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
-    $sudo_cmd sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
-    $sudo_cmd locale-gen >/dev/null
-fi
+# a Chinese locale for both. The number tests also run under a German locale,
+# whose decimal separator is a comma.
+for loc in zh_CN de_DE; do
+    if ! locale -a 2>/dev/null | grep -qi "^${loc}.utf8$"; then
+        $sudo_cmd sed -i "s/^# *${loc}.UTF-8 UTF-8/${loc}.UTF-8 UTF-8/" /etc/locale.gen
+        grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen || echo "${loc}.UTF-8 UTF-8" | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+        $sudo_cmd locale-gen >/dev/null
+    fi
+done
 
 # Some kernels (certain virtual machines) cannot execute 32-bit code at all.
 # There qemu-user runs Wine's 32-bit loader; the tests tell the helper how the

@@ -50,7 +50,9 @@ UpdateSite currentUpdateSite() {
 UpdateOutcome installUpdate(const UpdateOffer& offer, const UpdateSite& site) {
     const std::string name = updateFileName(offer);
     if (name.empty()) return UpdateOutcome::UnsafeName;
-    HttpReply download = httpRequest({.url = offer.downloadUrl, .addDefaultHeaders = false});
+    // A whole executable: more room than a reply gets.
+    HttpReply download = httpRequest(
+        {.url = offer.downloadUrl, .addDefaultHeaders = false, .maxBodyBytes = kMaxUpdateBytes});
     if (download.bodyBytesOut.empty() || !startsWith(download.statusOut, "2"))
         return UpdateOutcome::DownloadFailed;
     QSaveFile file(QString::fromStdString(site.runDirectory + "/" + name));

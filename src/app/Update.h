@@ -3,12 +3,15 @@
 // the program has ended.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace pb {
 
 inline constexpr double kClientVersion = 1.0;
+// The largest new build the download takes.
+inline constexpr std::size_t kMaxUpdateBytes = std::size_t{256} << 20;
 
 struct UpdateOffer {
     std::string version;

@@ -132,6 +132,52 @@ std::string decodeTextFile(std::string_view bytes) {
     return isValidUtf8(bytes) ? std::string(bytes) : decodeGbk(bytes);
 }
 
+std::string repairUtf8(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The length of the sequence the lead byte begins and the range its
+        // second byte must fall in (which excludes overlong forms, surrogates
+        // and code points beyond U+10FFFF).
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        size_t good = length ? 1 : 0; // bytes of the sequence seen to be right
+        while (good > 0 && good < length && i + good < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[i + good]);
+            const bool fits = good == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+            if (!fits) break;
+            ++good;
+        }
+        if (length && good == length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += kReplacement;
+            i += std::max<size_t>(good, 1);
+        }
+    }
+    return out;
+}
+
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

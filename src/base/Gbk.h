@@ -26,6 +26,11 @@ bool isValidUtf8(std::string_view text);
 // GBK (the modem-pool programs' ANSI code page).
 std::string decodeTextFile(std::string_view bytes);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, one for
+// each maximal part of a sequence that could have begun a character (as the
+// platform's own UTF-8 decoders do); everything else stays as it was.
+std::string repairUtf8(std::string_view text);
+
 // Standard Base64 (RFC 4648 alphabet, '=' padding).
 std::string base64Encode(std::string_view bytes);
 // Ignores ASCII white space; false for any other character outside the alphabet

@@ -8,21 +8,18 @@
 #include "net/HttpRequest.h"
 
 #include <openssl/evp.h>
-
-#include <random>
+#include <openssl/rand.h>
 
 namespace pb {
 
 namespace {
 
+// A version-4 GUID in its textual form; empty when no random bytes can be had.
 std::string randomGuidText() {
-    thread_local std::mt19937_64 rng{std::random_device{}()};
+    // The 122 random bits of a GUID, not the 32 of a seed: two runs of the
+    // client must not share a machine token.
     unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 8) {
-        uint64_t v = rng();
-        for (int k = 0; k < 8; ++k)
-            bytes[i + k] = static_cast<unsigned char>(v >> (8 * k));
-    }
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -72,7 +69,8 @@ RouteList fetchRouteList(const std::string& defaultServer) {
 }
 
 std::string makeMachineToken() {
-    return md5LowerHex(replaceAll(randomGuidText(), "-", ""));
+    const std::string guid = randomGuidText();
+    return guid.empty() ? std::string() : md5LowerHex(replaceAll(guid, "-", ""));
 }
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields) {

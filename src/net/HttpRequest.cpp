@@ -94,8 +94,10 @@ bool validUrl(const std::string& url) {
 
 // What the transfer saw of the responses, as the callbacks report it.
 struct Transfer {
-    std::string headers; // the latest response's raw header lines
+    std::string headers; // the latest response's header lines, each ended by CR LF
     std::string body;
+    size_t maxBody = kMaxBodyBytes;
+    bool bodyCut = false;
     bool gotStatus = false;
     bool headersDone = false;
     long statusCode = 0;
@@ -113,7 +115,11 @@ struct Transfer {
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    // Some servers end their header lines with a bare LF: every line is kept
+    // with CR LF, so that the lines are found the same way either way.
     std::string_view line(data, size * count);
+    if (endsWith(line, "\n")) line.remove_suffix(1);
+    if (endsWith(line, "\r")) line.remove_suffix(1);
     if (startsWith(line, "HTTP/")) {
         t->headers.clear();
         t->body.clear();
@@ -124,18 +130,28 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         long long code = 0;
         if (space != std::string_view::npos && parseInteger(line.substr(space + 1, 3), code))
             t->statusCode = static_cast<long>(code);
-    } else if (line == "\r\n" || line == "\n") {
+    } else if (line.empty()) {
         t->headersDone = true;
     } else if (line.size() >= 10 && toLowerAscii(line.substr(0, 10)) == "location: ") {
         t->hasLocation = true;
     }
     t->headers.append(line);
+    t->headers.append("\r\n");
     return size * count;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const size_t room = t->maxBody - t->body.size();
+    if (n > room) {
+        // Keeps what fits; answering less than was given ends the transfer.
+        t->body.append(data, room);
+        t->bodyCut = true;
+        return 0;
+    }
+    t->body.append(data, n);
+    return n;
 }
 
 CURLcode perform(CURL* easy) {
@@ -161,6 +177,7 @@ CURLcode perform(CURL* easy) {
 }
 
 const char* failureText(CURLcode code, CURL* easy, const Transfer& t) {
+    if (t.bodyCut) return http_error::kRead;
     switch (code) {
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -238,12 +255,27 @@ void readResponseHeaders(const Transfer& t, const std::string& cookiesIn, bool m
     if (merge && !cookiesIn.empty()) reply.cookiesOut = mergeCookies(cookiesIn, reply.cookiesOut);
 }
 
+// A JSON reply is no HTML page: a meta tag quoted inside one of its strings
+// declares nothing, and decoding the reply by it would garble it.
+bool isJsonReply(std::string_view text) {
+    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
 std::string applyDeclaredCharset(const std::string& text) {
+    if (isJsonReply(text)) return text;
     RegexHelper regex;
     if (!regex.create("<meta.+?charset=[^\\w]?([-\\w]+)", std::string_view(text).substr(0, 1024)))
         return text;
     std::string charset = regex.subMatchText(1, 1);
     if (charset.empty()) return text;
+    // Pages that say gb2312 or gbk are written in GBK (as browsers read
+    // them): GB18030 holds every GBK character, strict EUC-CN does not.
+    const std::string name = toLowerAscii(charset);
+    if (name == "gb2312" || name == "gbk" || name == "x-gbk" || name == "cp936" ||
+        name == "euc-cn" || name == "gb_2312-80")
+        charset = "GB18030";
     std::string decoded;
     return decodeCharset(text, charset, decoded) ? decoded : text;
 }
@@ -278,10 +310,11 @@ std::string mergeCookies(const std::string& sent, const std::string& returned) {
     };
     std::vector<std::string> sentItems = prepare(sent);
     std::vector<std::string> items = prepare(returned);
-    const size_t returnedCount = items.size();
+    // A sent cookie is looked for among the returned ones and the sent ones
+    // already kept: of two sent with one name, the first stays.
     for (const std::string& item : sentItems) {
         bool present = false;
-        for (size_t i = 0; i < returnedCount && !present; ++i)
+        for (size_t i = 0; i < items.size() && !present; ++i)
             present = nameOf(items[i]) == nameOf(item);
         if (!present) items.push_back(item);
     }
@@ -334,6 +367,7 @@ HttpReply httpRequest(const HttpRequestParams& p) {
     CURL* h = easy.get();
     Transfer transfer;
     transfer.followsRedirects = !p.noRedirect;
+    transfer.maxBody = p.maxBodyBytes;
     const long timeoutMs = p.timeoutSeconds > 0 ? p.timeoutSeconds * 1000L : 30'000L;
 
     curl_easy_setopt(h, CURLOPT_URL, p.url.c_str());

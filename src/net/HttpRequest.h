@@ -3,9 +3,14 @@
 // Failures come back as a numbered text in statusOut and an empty result.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pb {
+
+// Nothing the platform sends comes near this; a server that keeps streaming
+// is cut off here instead of growing the program without bound.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 
 enum HttpMethod : int {
     kGet = 0,
@@ -35,12 +40,14 @@ struct HttpRequestParams {
     bool addDefaultHeaders = true;
     std::string bodyBytes; // when not empty, sent instead of bodyText
     bool normaliseHeaderNames = true;
+    // A longer body is cut here and the exchange reports "713 读取数据失败!".
+    std::size_t maxBodyBytes = kMaxBodyBytes;
 };
 
 struct HttpReply {
-    std::string text;        // body (charset-decoded when an HTML meta tag says so)
+    std::string text;        // body (charset-decoded when an HTML page's meta tag says so)
     std::string cookiesOut;  // cookies set by the response, merged with cookiesIn
-    std::string headersOut;  // raw response header lines, CR LF separated, status line first
+    std::string headersOut;  // response header lines, each ended by CR LF, status line first
     std::string locationOut; // target of a "Location: " header
     std::string statusOut;   // "200 OK", or the error text of the failing step
     std::string bodyBytesOut;

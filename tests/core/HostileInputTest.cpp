@@ -15,7 +15,6 @@ std::vector<std::string> hostileTexts() {
         R"({"status":"0","data":[{"na)",                     // cut off
         std::string(100000, '[') + std::string(100000, ']'), // deeply nested
         std::string(100000, '{'),
-        std::string("{\"a\":\"\xC3\x28\"}"), // invalid UTF-8
         std::string("{\"a\":\"x\0y\"}", 11), // NUL inside
         "{'a':'unterminated",
         "{\"a\":1}trailing",
@@ -40,6 +39,29 @@ TEST(HostileInput, DocumentsRefuseWithoutCrashing) {
         EXPECT_EQ(doc.getText("status"), "");
         EXPECT_EQ(doc.typeOf("data"), ScriptJson::kUnreachable);
     }
+}
+
+// One bad byte must not cost the whole reply: the route list, a repeated
+// upload's end and an SMS's status all hang on reading the rest.
+TEST(HostileInput, InvalidUtf8IsReadAsReplacementCharactersWithTheRest) {
+    const std::string reply = "{\"status\":\"0\",\"message\":\"验证码\xFF"
+                              "1234\xC3\x28\","
+                              "\"data\":[{\"name\":\"线路\xE5\xB9\",\"url\":\"http://a/\"}]}";
+    const std::string r = "\xEF\xBF\xBD";
+    JMap map;
+    ASSERT_TRUE(map.FromJSON(reply));
+    EXPECT_EQ(map.GetString("status"), "0");
+    EXPECT_EQ(map.GetString("message"), "验证码" + r + "1234" + r + "(");
+    EXPECT_EQ(map.GetString("//data[1].name"), "线路" + r);
+    EXPECT_EQ(map.GetString("//data[1].url"), "http://a/");
+    ScriptJson doc;
+    ASSERT_TRUE(doc.parse(reply));
+    EXPECT_EQ(doc.getText("status"), "0");
+    EXPECT_EQ(doc.count("data"), 1);
+    EXPECT_EQ(doc.getText("data[0].name"), "线路" + r);
+    // Bad bytes outside a string still leave a text that is no JSON.
+    EXPECT_FALSE(map.FromJSON("{\"a\":1\xFF}"));
+    EXPECT_FALSE(doc.parse("\xFF{}"));
 }
 
 TEST(HostileInput, HugeButValidReplyIsRead) {

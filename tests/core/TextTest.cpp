@@ -96,3 +96,27 @@ TEST(Gbk, Utf8Validation) {
     EXPECT_FALSE(isValidUtf8("\xED\xA0\x80")); // surrogate
     EXPECT_FALSE(isValidUtf8("\xE5\xB9"));     // cut off
 }
+
+TEST(Gbk, RepairUtf8ReplacesEachMaximalBadPartAndKeepsTheRest) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"广东abc", "广东abc"},
+        {"a\xFFz", "a" + r + "z"},
+        {"\xC3\x28", r + "("},               // a lead byte without its follower
+        {"\xE5\xB9\"}", r + "\"}"},          // cut off: one replacement for the part
+        {"\xE5\xB9", r},                     // cut off at the end
+        {"\xC0\x80", r + r},                 // overlong: no byte could begin it
+        {"\xE0\x80\x80", r + r + r},         // overlong three-byte form
+        {"\xED\xA0\x80", r + r + r},         // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+        {"\xF0\x9F\x98\x80\xF0\x9F", "\xF0\x9F\x98\x80" + r}, // U+1F600, then a cut one
+        {"\xB9\xE3\xB6\xAB", r + "\xE3\xB6\xAB"},             // GBK bytes read as UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repairUtf8(c.in), c.out) << testing::PrintToString(c.in);
+        EXPECT_TRUE(isValidUtf8(repairUtf8(c.in)));
+    }
+}

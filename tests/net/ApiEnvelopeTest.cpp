@@ -7,8 +7,9 @@
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
-
-#include <regex>
+// The test replaces OpenSSL's generator through its older interface.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/rand.h>
 
 using namespace pb;
 using pb::sim::Fault;
@@ -80,11 +81,66 @@ TEST_F(Envelope, UnreachableOrGarbledRouteListReadsAsTheFallback) {
     }
 }
 
+TEST(BadBytes, ARouteListOrARepeatedReplyWithABadByteIsStillRead) {
+    using pb::test::RawHttpServer;
+    const std::string body = "{\"status\":0,\"data\":[{\"name\":\"线路\xFF一\",\"url\":"
+                             "\"http://a/\"}],\"reg\":\"r.html\",\"message\":\"\xC3\"}";
+    RawHttpServer server([&](const pb::test::RawRequest&) {
+        return RawHttpServer::Script{RawHttpServer::reply(body)};
+    });
+    RouteList routes = fetchRouteList(server.url("/"));
+    EXPECT_TRUE(routes.succeeded());
+    EXPECT_EQ(routes.names, std::vector<std::string>{"线路\xEF\xBF\xBD一"});
+    EXPECT_EQ(routes.urls, std::vector<std::string>{"http://a/"});
+    EXPECT_EQ(routes.reg, "r.html");
+
+    // Sent once: the reply is JSON, whatever one of its bytes says.
+    int attempts = 1;
+    JMap reply = callStructuredApi({server.url("/"), "t", "m"}, "uploadMobile", JMap(), true,
+                                   [&] { return ++attempts <= 3; });
+    EXPECT_EQ(reply.GetString("status"), "0");
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(MachineToken, Is32LowerHexAndFreshEachTime) {
     const std::string a = makeMachineToken();
     const std::string b = makeMachineToken();
-    EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{32}"))) << a;
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
     EXPECT_NE(a, b);
+}
+
+namespace {
+int countingBytes(unsigned char* buffer, int n) {
+    for (int i = 0; i < n; ++i)
+        buffer[i] = static_cast<unsigned char>(i);
+    return 1;
+}
+int failingBytes(unsigned char*, int) {
+    return 0;
+}
+int generatorReady() {
+    return 1;
+}
+} // namespace
+
+TEST(MachineToken, TheGuidsBytesComeFromOpenSslsGenerator) {
+    const RAND_METHOD* previous = RAND_get_rand_method();
+    RAND_METHOD counting{};
+    counting.bytes = countingBytes;
+    counting.status = generatorReady;
+    RAND_METHOD failing = counting;
+    failing.bytes = failingBytes;
+    ASSERT_EQ(RAND_set_rand_method(&counting), 1);
+    const std::string token = makeMachineToken();
+    RAND_set_rand_method(&failing);
+    const std::string none = makeMachineToken();
+    RAND_set_rand_method(previous);
+    // Bytes 00 to 0F with the version and variant bits set: the GUID
+    // 00010203-0405-4607-8809-0A0B0C0D0E0F, whose MD5 without dashes this is.
+    EXPECT_EQ(token, "6b37e30b10fff5bdf03fb8f7f6241057");
+    EXPECT_EQ(none, ""); // no token rather than a guessable one
 }
 
 TEST_F(Envelope, FormBodiesArePercentEncodedUtf8InInsertionOrder) {

@@ -1,6 +1,7 @@
 #include "net/HttpRequest.h"
 
 #include "base/Gbk.h"
+#include "base/UiThread.h"
 #include "support/RawHttpServer.h"
 #include "support/SelfSignedTls.h"
 
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 using namespace pb;
 using pb::test::RawHttpServer;
@@ -103,6 +106,8 @@ TEST(HttpWire, MergeCookiesRules) {
         {"a=0; c=3", "c=deleted", "a=0"},
         {"x=1", "x=1; x=1", "x=1"},
         {" s=1 ", "t", "t; s=1"},
+        // A sent cookie meets the sent ones already kept too: the first of a name stays.
+        {"a=1; a=2", "b=3", "b=3; a=1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mergeCookies(c.sent, c.returned), c.merged) << c.sent;
@@ -135,13 +140,20 @@ TEST(HttpCharset, MetaDeclarationWithinTheFirstKilobyteDecides) {
         std::string body;
         std::string expected;
     } cases[] = {
-        {"<html><meta charset=\"utf-8\">广东</html>", "<html><meta charset=\"utf-8\">广东</html>"},
+        // The stray byte shows the decoding: left alone it would stay as it came.
+        {"<html><meta charset=\"utf-8\">广东\xFF</html>",
+         "<html><meta charset=\"utf-8\">广东\xEF\xBF\xBD</html>"},
+        // GB2312 pages are GBK in practice: 镕 is GBK only.
+        {"<meta charset=gb2312>" + encodeGbk("朱镕基"), "<meta charset=gb2312>朱镕基"},
         {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">" + gbkChinese,
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">广东"},
         // A declaration after byte 1,024 is not seen: the bytes stay as they came.
         {std::string(1100, ' ') + "<meta charset=gbk>" + gbkChinese,
          std::string(1100, ' ') + "<meta charset=gbk>" + gbkChinese},
         {"{\"city\":\"广州\"}", "{\"city\":\"广州\"}"},
+        // A JSON reply that merely quotes a meta tag is no GBK page.
+        {"{\"notice\":\"<meta charset=gbk>广州\"}", "{\"notice\":\"<meta charset=gbk>广州\"}"},
+        {" [\"<meta charset=big5>广州\"]", " [\"<meta charset=big5>广州\"]"},
     };
     for (const auto& c : cases) {
         RawHttpServer server(answer(RawHttpServer::reply(c.body)));
@@ -179,6 +191,49 @@ TEST(HttpErrors, BodyCutShortKeepsWhatArrivedAndSays713) {
     EXPECT_EQ(r.statusOut, http_error::kRead);
     EXPECT_EQ(r.text, "{\"status\":");
     EXPECT_EQ(r.headersOut.rfind("HTTP/1.1 200 OK", 0), 0u);
+}
+
+TEST(HttpErrors, EndlessBodyIsCutAtTheBoundAndSays713) {
+    httplib::Server server;
+    const std::string chunk(1 << 20, 'x');
+    std::atomic<size_t> sent{0};
+    server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            sent += chunk.size();
+            // Keeps streaming until the client hangs up (or far past the bound).
+            return sent < 4 * kMaxBodyBytes && sink.write(chunk.data(), chunk.size());
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    HttpReply r = httpRequest({.url = "http://127.0.0.1:" + std::to_string(port) + "/"});
+    server.stop();
+    thread.join();
+    EXPECT_EQ(r.statusOut, http_error::kRead);
+    EXPECT_EQ(r.bodyBytesOut.size(), kMaxBodyBytes);
+    EXPECT_EQ(r.text.size(), kMaxBodyBytes);
+    EXPECT_LT(sent.load(), 2 * kMaxBodyBytes);
+
+    RawHttpServer small(answer(RawHttpServer::reply(std::string(5000, 'y'))));
+    HttpReply cut = httpRequest({.url = small.url("/"), .maxBodyBytes = 1000});
+    EXPECT_EQ(cut.statusOut, http_error::kRead);
+    EXPECT_EQ(cut.bodyBytesOut.size(), 1000u);
+    EXPECT_EQ(cut.bodyBytesOut.find_first_not_of('y'), std::string::npos);
+}
+
+TEST(HttpWire, BareLineFeedHeadersAreReadLikeCrLfOnes) {
+    RawHttpServer server(
+        answer("HTTP/1.1 302 Found\nSet-Cookie: a=1; path=/\nLocation: "
+               "http://127.0.0.1:9/t\r\nSet-Cookie: b=2\nContent-Length: 5\n\nmoved"));
+    HttpReply r = httpRequest({.url = server.url("/"), .noRedirect = true});
+    EXPECT_EQ(r.text, "moved");
+    EXPECT_EQ(r.statusOut, "302 Found");
+    EXPECT_EQ(r.cookiesOut, "a=1; b=2");
+    EXPECT_EQ(r.locationOut, "http://127.0.0.1:9/t");
+    EXPECT_EQ(r.headersOut, "HTTP/1.1 302 Found\r\nSet-Cookie: a=1; path=/\r\nLocation: "
+                            "http://127.0.0.1:9/t\r\nSet-Cookie: b=2\r\nContent-Length: 5\r\n\r\n");
 }
 
 TEST(HttpProxy, EnvironmentProxyIsIgnored) {
@@ -224,4 +279,51 @@ TEST(HttpUiThread, WindowEventsRunWhileAnExchangeWaits) {
     timer.start(50);
     httpRequest({.url = silent.url("/"), .timeoutSeconds = 1});
     EXPECT_GE(ticks, 5);
+}
+
+// The path every service call takes: a plain thread, no event loop to serve.
+TEST(HttpWorkerThread, ExchangesOnAPlainThreadSendReadFailAndAbortAsOnTheUiThread) {
+    RawHttpServer server(
+        answer(RawHttpServer::reply("{\"status\":\"0\"}", "200 OK", {"Set-Cookie: s=1"})));
+    RawHttpServer silent([](const pb::test::RawRequest&) {
+        return RawHttpServer::Script{{}, /*silent=*/true};
+    });
+    bool onTheUiThread = true;
+    HttpReply post, timedOut;
+    std::thread worker([&] {
+        onTheUiThread = onUiThread();
+        post = httpRequest({.url = server.url("/uploadMessage"),
+                            .method = kPost,
+                            .bodyText = "token=t&mobile=13800138000",
+                            .cookiesIn = "c=3"});
+        timedOut = httpRequest({.url = silent.url("/"), .timeoutSeconds = 1});
+    });
+    worker.join();
+    EXPECT_FALSE(onTheUiThread);
+    EXPECT_EQ(post.text, "{\"status\":\"0\"}");
+    EXPECT_EQ(post.statusOut, "200 OK");
+    EXPECT_EQ(post.cookiesOut, "s=1; c=3");
+    ASSERT_EQ(server.requests().size(), 1u);
+    const pb::test::RawRequest seen = server.requests().at(0);
+    EXPECT_EQ(seen.requestLine, "POST /uploadMessage HTTP/1.1");
+    EXPECT_EQ(seen.body, "token=t&mobile=13800138000");
+    std::vector<std::string> expected = kDefaultPostLines;
+    expected.push_back("Cookie: c=3");
+    EXPECT_EQ(withoutClientLines(seen.headerLines), expected);
+    EXPECT_EQ(timedOut.statusOut, http_error::kNoResponse);
+    EXPECT_EQ(timedOut.text, "");
+
+    // The shut-down ends a worker's wait on a silent server at once, not
+    // after its 30 seconds.
+    HttpReply aborted;
+    std::thread waiting([&] { aborted = httpRequest({.url = silent.url("/slow")}); });
+    while (silent.requests().size() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    abortAllHttpExchanges();
+    waiting.join();
+    resumeHttpExchanges();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(aborted.text, "");
+    EXPECT_NE(aborted.statusOut, "");
 }

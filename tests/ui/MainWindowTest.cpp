@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "bridge/ServiceEngine.h"
 #include "bridge/ServiceLog.h"
+#include "support/CommaDecimalLocale.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
 #include "ui/dialogs/CreateDockingDialog.h"
@@ -12,6 +13,7 @@
 #include "ui/pages/projects/ProjectsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
+#include "ui/shell/FramedWindow.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QLineEdit>
@@ -19,6 +21,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <cstdio>
+#include <latch>
+#include <thread>
 
 using namespace pb;
 using namespace pb::test;
@@ -73,22 +80,63 @@ TEST_F(Main, FirstLogLinesAreStampedAndShownByTheDrain) {
         "星梭卡商端初始化成功"));
 }
 
-TEST_F(Main, DrainShowsLinesFromSeveralThreadsTogetherInOrder) {
+TEST_F(Main, DrainShowsLinesAppendedConcurrentlyWholeAndEachThreadInOrder) {
     ASSERT_NE(openMain(), nullptr);
-    ASSERT_TRUE(waitUntil(
-        [&] { return !shell->mainController()->serviceController()->logBoxText().empty(); }));
+    ui::ServicePageController* drain = shell->mainController()->serviceController();
+    ASSERT_TRUE(waitUntil([&] { return !drain->logBoxText().empty(); }));
     shell->mainController()->stopBackgroundWork();
-    shell->mainController()->serviceController()->drainLogOnce();
-    std::thread a([&] { shell->mainController()->engine().log().appendLog("from a"); });
-    a.join();
-    std::thread b([&] { shell->mainController()->engine().log().appendLog("from b"); });
-    b.join();
-    shell->mainController()->serviceController()->drainLogOnce();
-    const std::string text = shell->mainController()->serviceController()->logBoxText();
-    EXPECT_LT(text.find("from a"), text.find("from b"));
-    EXPECT_EQ(countLogLines(text), 4);
+    drain->drainLogOnce();
+    ServiceLog& log = shell->mainController()->engine().log();
+
+    // In each round the threads start together and append while the drain
+    // takes batches; the round's lines are then the newest in the box.
+    constexpr int kThreads = 6;
+    constexpr int kLines = 150; // a round fits the box's 1000 lines
+    constexpr int kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::latch go(kThreads + 1);
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                go.arrive_and_wait();
+                for (int k = 0; k < kLines; ++k)
+                    log.appendLog("round " + std::to_string(round) + " from " + std::to_string(t) +
+                                  " line " + std::to_string(k));
+                ++finished;
+            });
+        go.arrive_and_wait();
+        while (finished < kThreads)
+            drain->drainLogOnce();
+        for (std::thread& t : threads)
+            t.join();
+        drain->drainLogOnce();
+
+        const std::string text = drain->logBoxText();
+        EXPECT_TRUE(endsWith(text, "\r\n"));
+        const std::vector<std::string> lines = splitText(text, "\r\n");
+        ASSERT_EQ(lines.size(),
+                  std::min<size_t>(kLogBoxMaxLines, 2 + (round + 1) * kThreads * kLines));
+        // Every line whole, each thread's lines once each and in their order.
+        std::vector<int> next(kThreads, 0);
+        for (size_t i = lines.size() - kThreads * kLines; i < lines.size(); ++i) {
+            // "[hh:mm:ss] round R from T line K", nothing more or less.
+            int hh = -1, mm = -1, ss = -1, r = -1, t = -1, k = -1, used = 0;
+            const int read =
+                std::sscanf(lines[i].c_str(), "[%2d:%2d:%2d] round %d from %d line %d%n", &hh, &mm,
+                            &ss, &r, &t, &k, &used);
+            ASSERT_TRUE(read == 6 && static_cast<size_t>(used) == lines[i].size() &&
+                        lines[i].size() > 11 && lines[i][9] == ']')
+                << lines[i];
+            ASSERT_EQ(r, round) << lines[i];
+            ASSERT_TRUE(t >= 0 && t < kThreads) << lines[i];
+            EXPECT_EQ(k, next[t]++) << "thread " << t << " out of order";
+        }
+        EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+    }
     EXPECT_EQ(shell->mainController()->serviceView()->logBox->document()->blockCount(),
-              5); // 4 lines and the empty last block
+              kLogBoxMaxLines + 1); // and the empty last block
 }
 
 TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
@@ -103,6 +151,20 @@ TEST_F(Main, AccountPanesAreRefreshedOnTheirInterval) {
     auto seen = sim.requestsFor("getUserInfo")[0];
     EXPECT_EQ(seen.body,
               "token=" + shell->session().token + "&machineToken=" + shell->session().machineToken);
+}
+
+TEST_F(Main, BalanceAndFeesReadTheSameUnderACommaDecimalLocale) {
+    test::CommaDecimalLocale comma;
+    if (!comma.available()) GTEST_SKIP() << test::CommaDecimalLocale::kUnavailable;
+    ASSERT_TRUE(test::CommaDecimalLocale::cLibraryWritesAComma());
+    sim.state().addAccount("demo", "demo123", 12.5);
+    ui::MainWindow* main = openMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return main->paneText(ui::Pane::Balance) == "余额：12.50元"; }))
+        << main->paneText(ui::Pane::Balance).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shell->session().feeRates[5] != 0.0f; }));
+    EXPECT_FLOAT_EQ(shell->session().feeRates[0], 0.1f);
+    EXPECT_FLOAT_EQ(shell->session().feeRates[5], 0.15f);
 }
 
 TEST_F(Main, RefusedAccountInfoLeavesThePanesAsTheyWere) {
@@ -175,6 +237,46 @@ TEST_F(Main, DialogsAreCentredOverTheMainWindowTruncatingTowardsZero) {
     auto* docking = new ui::CreateDockingDialog(main); // 470 x 210
     EXPECT_EQ(docking->pos(), QPoint(170, 155));
     delete docking;
+
+    // The program's own sizes never leave a half: an odd one does. Towards
+    // zero means down on the right of the origin and up on its left.
+    QWidget odd301x171;
+    odd301x171.resize(301, 171);
+    struct OddCase {
+        QPoint mainAt;
+        QPoint expected;
+    } oddCases[] = {
+        {{101, 50}, {355, 224}},      // 355.5, 224.5
+        {{-401, -301}, {-146, -126}}, // -146.5, -126.5
+    };
+    for (const auto& c : oddCases) {
+        main->move(c.mainAt);
+        ui::centerOnMainWindow(&odd301x171, main);
+        EXPECT_EQ(odd301x171.pos(), c.expected) << c.mainAt.x();
+    }
+}
+
+TEST_F(Main, ExitStopsTheServiceLoopsBeforeTheirPoolJoins) {
+    ASSERT_NE(openMain(), nullptr);
+    ServiceEngine& engine = shell->mainController()->engine();
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+    shell->mainController()->serviceView()->startButton->click();
+    ASSERT_TRUE(waitUntil([&] { return engine.state() == ServiceState::Running; }));
+    // A service loop runs while the service does; this one gives up by
+    // itself after ten seconds so that a fault cannot hang the test.
+    std::atomic<bool> looping{false};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    engine.pool().post("serviceLoop", [&] {
+        looping = true;
+        while (engine.running() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    ASSERT_TRUE(waitUntil([&] { return looping.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    shell->exitProgram();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(engine.running());
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 TEST_F(Main, NavigationShowsPagesAndTheServicePage) {

@@ -82,6 +82,9 @@ protected:
     ui::MainWindow* openMainWindow();
 
     ui::AppShell& start() {
+        // The program has one shell at a time: the last one shuts down first.
+        shell.reset();
+        settle();
         shell = std::make_unique<ui::AppShell>(options());
         shell->startUp();
         settle();

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace pb;
 using namespace pb::test;
@@ -18,7 +20,28 @@ using pb::sim::FaultKind;
 
 using WindowFlow = ShellFixture;
 
+namespace {
+
+// Visible windows of a kind, whoever made them.
+template <typename Window> int openWindows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<Window*>(w) && w->isVisible()) ++n;
+    return n;
+}
+
+// Runs `what` once the event loop comes round, which during a slow exchange
+// is while the exchange waits.
+void duringTheExchange(std::function<void()> what) {
+    QTimer::singleShot(150, std::move(what));
+}
+
+} // namespace
+
 TEST_F(WindowFlow, StartShowsLoginWithTheRoutesAndNothingElse) {
+    // Row 0 is not the default server, so the default shows only if it is restored.
+    sim.state().setRoutes(
+        {{"主线路", "line1/"}, {"备用线路一", "line2/"}, {"备用线路二", "line3/"}});
     start();
     ui::LoginWindow* login = shell->loginWindow();
     ASSERT_NE(login, nullptr);
@@ -66,13 +89,127 @@ TEST_F(WindowFlow, AgreementRoundTripRunsTheLoginCreationAgain) {
     EXPECT_EQ(shell->session().baseUrl, sim.baseUrl() + "other/");
 }
 
-TEST_F(WindowFlow, ClosingLoginOrAgreementOpensNothingElse) {
+TEST_F(WindowFlow, ClosingLoginOrAgreementOpensNothingElseAndEndsTheProgram) {
+    for (bool fromAgreement : {false, true}) {
+        SCOPED_TRACE(fromAgreement ? "AgreementWindow" : "LoginWindow");
+        exitCodes.clear();
+        start();
+        if (fromAgreement) {
+            emit shell->loginWindow()->agreementLink->pressed();
+            settle();
+            ASSERT_NE(shell->agreementWindow(), nullptr);
+            emit shell->agreementWindow()->closeMark()->pressed();
+        } else {
+            emit shell->loginWindow()->closeMark()->pressed();
+        }
+        settle();
+        EXPECT_EQ(shell->loginWindow(), nullptr);
+        EXPECT_EQ(shell->agreementWindow(), nullptr);
+        EXPECT_EQ(shell->noticeWindow(), nullptr);
+        EXPECT_EQ(shell->mainWindow(), nullptr);
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+    }
+}
+
+// "×" or the agreement link while the login window's own exchange waits on a
+// slow server: the window is deleted under the waiting handler, and nothing
+// of the pending flow may go on.
+TEST_F(WindowFlow, LoginWindowLeftWhileItsLoginOrNoticeWaits) {
+    struct Case {
+        const char* slowAction;
+        bool closeMark; // else the agreement link
+    } cases[] = {{"login", true}, {"getNotice", true}, {"login", false}, {"getNotice", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slowAction) + (c.closeMark ? " / ×" : " / agreement link"));
+        exitCodes.clear();
+        sim.clearRequests();
+        sim.setFault(c.slowAction, Fault{.kind = FaultKind::Delay, .delayMs = 1500});
+        start();
+        ui::LoginWindow* login = shell->loginWindow();
+        ASSERT_NE(login, nullptr);
+        duringTheExchange([&] {
+            ASSERT_FALSE(sim.requestsFor(c.slowAction).empty());
+            if (c.closeMark)
+                emit shell->loginWindow()->closeMark()->pressed();
+            else
+                emit shell->loginWindow()->agreementLink->pressed();
+        });
+        logInAsDemo();
+        settle();
+        EXPECT_EQ(shell->loginWindow(), nullptr);
+        EXPECT_EQ(shell->noticeWindow(), nullptr);
+        EXPECT_EQ(shell->mainWindow(), nullptr);
+        EXPECT_EQ(openWindows<ui::NoticeWindow>(), 0);
+        EXPECT_EQ(openWindows<ui::MainWindow>(), 0);
+        EXPECT_TRUE(sim.requestsFor("getUserInfo").empty());
+        EXPECT_TRUE(sim.requestsFor("fee").empty());
+        if (std::string(c.slowAction) == "login") {
+            EXPECT_TRUE(sim.requestsFor("getNotice").empty());
+        }
+        if (c.closeMark) {
+            EXPECT_EQ(exitCodes, std::vector<int>{0});
+            EXPECT_TRUE(shell->exited());
+        } else {
+            EXPECT_TRUE(exitCodes.empty());
+            ASSERT_NE(shell->agreementWindow(), nullptr);
+            EXPECT_TRUE(shell->agreementWindow()->isVisible());
+        }
+        sim.clearFaults();
+    }
+}
+
+TEST_F(WindowFlow, AcceptingTwiceWhileTheRouteListLoadsOpensOneLoginWindow) {
     start();
-    emit shell->loginWindow()->closeMark()->pressed();
+    emit shell->loginWindow()->agreementLink->pressed();
     settle();
+    ui::AgreementWindow* agreement = shell->agreementWindow();
+    ASSERT_NE(agreement, nullptr);
+    sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
+    QPointer<QPushButton> accept = agreement->acceptButton;
+    duringTheExchange([&] {
+        if (accept) accept->click();
+    });
+    accept->click();
+    settle();
+    EXPECT_EQ(openWindows<ui::LoginWindow>(), 1);
+    EXPECT_EQ(sim.requestsFor("clientRoute").size(), 2u);
+    EXPECT_EQ(shell->agreementWindow(), nullptr);
+    ASSERT_NE(shell->loginWindow(), nullptr);
+    EXPECT_TRUE(shell->loginWindow()->isVisible());
+}
+
+TEST_F(WindowFlow, AgreementClosedWhileTheNewLoginWindowLoadsOpensNothing) {
+    start();
+    emit shell->loginWindow()->agreementLink->pressed();
+    settle();
+    sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
+    duringTheExchange([&] { emit shell->agreementWindow()->closeMark()->pressed(); });
+    shell->agreementWindow()->acceptButton->click();
+    settle();
+    EXPECT_EQ(openWindows<ui::LoginWindow>(), 0);
     EXPECT_EQ(shell->loginWindow(), nullptr);
-    EXPECT_EQ(shell->noticeWindow(), nullptr);
-    EXPECT_EQ(shell->mainWindow(), nullptr);
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
+TEST_F(WindowFlow, ShutDownWithTheNoticeOpenOpensNoMainWindow) {
+    start();
+    logInAsDemo();
+    ASSERT_NE(shell->noticeWindow(), nullptr);
+    // Seen by the application: a MainWindow shown while the shell goes.
+    struct ShowWatch : QObject {
+        int mainWindowsShown = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<ui::MainWindow*>(o)) ++mainWindowsShown;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    shell.reset();
+    settle();
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.mainWindowsShown, 0);
+    EXPECT_TRUE(sim.requestsFor("getUserInfo").empty());
+    EXPECT_TRUE(sim.requestsFor("fee").empty());
 }
 
 TEST_F(WindowFlow, NoRouteListEndsTheProgramWithTheFallbackMessage) {

@@ -366,7 +366,7 @@ Json SimState::uploadMessage(Account& a, const Fields& f) {
                               [&](const OnlineNumber& n) { return n.mobile == mobile; });
     if (!online) return refused("号码不在线");
     sms_.push_back({mobile, fieldValue(f, "message"), smsPrice_, std::chrono::steady_clock::now()});
-    a.balance += std::atof(smsPrice_.c_str());
+    a.balance += parseLeadingNumber(smsPrice_);
     income_.push_back({{"itemId", "12"},
                        {"itemName", "淘宝"},
                        {"mobile", mobile},
@@ -444,7 +444,7 @@ Json SimState::createCode(const Fields& f) {
     auto project = std::find_if(projects_.begin(), projects_.end(),
                                 [&](const Project& p) { return p.id == itemId; });
     if (project == projects_.end()) return refused("项目不存在");
-    double price = std::atof(fieldValue(f, "price").c_str());
+    double price = parseLeadingNumber(fieldValue(f, "price"));
     if (price <= 0) return refused("价格必须大于0");
     DockingCode c;
     c.itemId = static_cast<int>(itemId);
@@ -474,9 +474,8 @@ Json SimState::records(const Fields& f) const {
 
 Json SimState::withdraw(Account& a, const Fields& f) {
     const std::string amountText = fieldValue(f, "amount");
-    char* end = nullptr;
-    double amount = std::strtod(amountText.c_str(), &end);
-    if (amountText.empty() || *end != '\0' || amount <= 0) return refused("提现金额格式错误");
+    double amount = 0;
+    if (!parseNumber(amountText, amount) || amount <= 0) return refused("提现金额格式错误");
     if (amount > a.balance) return refused("余额不足");
     a.balance -= amount;
     withdrawals_.push_back({{"alipayName", "张三"},

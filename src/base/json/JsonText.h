@@ -16,7 +16,8 @@ inline constexpr int kMaxJsonDepth = 256;
 
 // Parses one JSON value. With allowSingleQuotes, strings may also stand in
 // single quotes (the client's own fallback reply is written that way).
-// False for malformed text, invalid UTF-8 in strings and excessive nesting.
+// Invalid UTF-8 is read as U+FFFD and the rest of the text as it stands.
+// False for malformed text and excessive nesting.
 bool parseJsonText(std::string_view text, Json& out, bool allowSingleQuotes);
 
 // Compact JSON without \u escapes; invalid UTF-8 is replaced, never thrown.

@@ -170,6 +170,7 @@ public:
         }
     }
 
+    pid_t pid() const { return pid_; }
     bool answered = false;
 
 private:
@@ -187,6 +188,11 @@ WineModemPoolHost::WineModemPoolHost(WineSetup setup) : setup_(std::move(setup))
 }
 
 WineModemPoolHost::~WineModemPoolHost() = default;
+
+long WineModemPoolHost::helperPid() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return helper_ ? static_cast<long>(helper_->pid()) : -1;
+}
 
 std::optional<std::string> WineModemPoolHost::ask(const std::string& line) {
     if (interrupted_) return std::nullopt;

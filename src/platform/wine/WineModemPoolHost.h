@@ -18,8 +18,8 @@
 namespace pb {
 
 struct WineSetup {
-    std::string wine;         // the Wine loader; empty: found on this machine
-    std::string helper;       // poolbridge-wine-helper.exe; empty: found beside the program
+    std::string wine;   // the Wine loader; empty: found on this machine
+    std::string helper; // poolbridge-wine-helper.exe; empty: found beside the program
     std::chrono::milliseconds startTimeout{60'000}; // the first answer (Wine may be booting)
     std::chrono::milliseconds replyTimeout{15'000};
 };
@@ -61,6 +61,9 @@ public:
     bool attachedTo32Bit() const { return attached32_; }
     // How often the helper had to be started.
     int helperStarts() const { return starts_; }
+    // The process id of the helper this host started and talks to; -1 while
+    // there is none.
+    long helperPid();
 
 private:
     class Helper;

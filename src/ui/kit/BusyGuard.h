@@ -3,12 +3,14 @@
 // again, or the window may be closed and deleted, taking its controller with
 // it. The guard refuses a second entry for the same action of the same
 // window, disables the control that started the action for its duration,
-// and tells the handler afterwards whether its window still exists; a
-// handler whose window is gone must return without touching `this`.
+// and tells the handler afterwards whether its window is gone; a handler
+// whose window is gone must return without touching `this`.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace pb::ui {
 
@@ -23,13 +25,17 @@ public:
 
     // The same action was already under way: the handler must return at once.
     bool refused() const { return refused_; }
-    // The window (and with it the handler's controller) has been deleted.
-    bool windowGone() const { return window_.isNull(); }
+    // The window has been deleted, or closed (a closed window is deleted as
+    // soon as the events reach the loop again: its controller may already be
+    // gone, or be gone before the handler's next step).
+    bool windowGone() const;
 
 private:
+    class CloseWatch;
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
     QByteArray property_;
+    std::unique_ptr<CloseWatch> closeWatch_;
     bool refused_ = false;
     bool reenable_ = false;
 };

@@ -3,6 +3,7 @@
 #include "base/UiThread.h"
 #include "net/HttpRequest.h"
 #include "platform/wine/WineModemPoolHost.h"
+#include "ui/kit/BusyGuard.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
 #include "ui/shell/LoginController.h"
@@ -17,7 +18,9 @@ namespace pb::ui {
 
 AppShell::AppShell(ShellOptions options)
     : options_(std::move(options)), session_(std::make_unique<Session>()) {
-    backgroundPool().start(kBackgroundThreads); // stopped by an earlier shell's shut-down
+    // Both were stopped by an earlier shell's shut-down, if there was one.
+    backgroundPool().start(kBackgroundThreads);
+    resumeHttpExchanges();
     if (!options_.exitHandler)
         options_.exitHandler = [](int code) { QCoreApplication::exit(code); };
     if (!options_.modemPoolHost)
@@ -61,11 +64,13 @@ void AppShell::openUrl(const std::string& url) const {
 }
 
 void AppShell::openLogin() {
-    auto* window = new LoginWindow;
+    if (exited_) return;
+    QPointer<LoginWindow> window = new LoginWindow;
     auto* controller = new LoginController(*this, window);
     login_ = window;
     if (!controller->runCreation()) {
-        // The creation ended the program (no route list, or an update).
+        // The program ended (no route list, an update), or the window went
+        // while its creation waited.
         delete window;
         return;
     }
@@ -74,14 +79,28 @@ void AppShell::openLogin() {
 }
 
 void AppShell::openAgreement() {
+    if (exited_) return;
     agreement_ = new AgreementWindow;
-    connect(agreement_, &FramedWindow::closeMarkPressed, agreement_, &QWidget::close);
-    connect(agreement_->acceptButton, &QAbstractButton::clicked, this, &AppShell::openLogin);
+    connect(agreement_, &FramedWindow::closeMarkPressed, this, [this] {
+        // "×" ends the program, even while a new LoginWindow is being made.
+        if (agreement_) agreement_->close();
+        exitProgram();
+    });
+    connect(agreement_->acceptButton, &QAbstractButton::clicked, this, &AppShell::acceptAgreement);
     agreement_->show();
     if (login_) login_->close();
 }
 
+void AppShell::acceptAgreement() {
+    // The new LoginWindow's creation waits for the route list: meanwhile the
+    // button must not make a second one.
+    BusyGuard guard(agreement_, "accept", agreement_ ? agreement_->acceptButton : nullptr);
+    if (guard.refused()) return;
+    openLogin();
+}
+
 void AppShell::loginSucceeded() {
+    if (exited_) return;
     notice_ = new NoticeWindow(displayText(session_->noticeText));
     connect(notice_, &NoticeWindow::gone, this, &AppShell::openMainOnce);
     connect(notice_, &QObject::destroyed, this, &AppShell::openMainOnce);
@@ -90,7 +109,8 @@ void AppShell::loginSucceeded() {
 }
 
 void AppShell::openMainOnce() {
-    if (main_ || mainWindowsOpened_ > 0 || exited_) return;
+    // The shut-down deletes NoticeWindow too: that is no way to MainWindow.
+    if (main_ || mainWindowsOpened_ > 0 || exited_ || shutDown_) return;
     ++mainWindowsOpened_;
     main_ = new MainWindow;
     mainController_ = new MainController(*this, main_);
@@ -108,10 +128,12 @@ void AppShell::exitProgram() {
 void AppShell::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // Exchanges stay refused from here on: nothing of a flow that was under
+    // way may reach the platform once the program ends. The service loops
+    // are told to stop before their pool joins them.
     abortAllHttpExchanges();
     if (mainController_) mainController_->stopBackgroundWork();
     backgroundPool().stop();
-    resumeHttpExchanges();
 }
 
 } // namespace pb::ui

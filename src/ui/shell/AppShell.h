@@ -70,6 +70,8 @@ public:
     // Steps of the flow, called by the controllers.
     void openLogin();
     void openAgreement();
+    // AgreementWindow's accept button: a new LoginWindow, once.
+    void acceptAgreement();
     void loginSucceeded();
 
 private:
