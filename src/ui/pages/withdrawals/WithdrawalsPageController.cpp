@@ -1,6 +1,7 @@
 #include "ui/pages/withdrawals/WithdrawalsPageController.h"
 
 #include "app/Session.h"
+#include "finance/Withdrawals.h"
 #include "ui/kit/BusyGuard.h"
 #include "ui/kit/ListRows.h"
 #include "ui/pages/withdrawals/WithdrawalsPageView.h"

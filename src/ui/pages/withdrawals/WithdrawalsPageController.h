@@ -3,8 +3,6 @@
 // states. Both run on the UI thread.
 #pragma once
 
-#include "finance/Withdrawals.h"
-
 #include <QObject>
 
 namespace pb {
