@@ -6,6 +6,7 @@
 #include "app/Deployment.h"
 #include "support/FakeModemPool.h"
 #include "ui/shell/AppShell.h"
+#include "ui/shell/InputBox.h"
 #include "ui/shell/MessageBox.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ protected:
         setDefaultServerAddress(sim.baseUrl());
         ui::MessageBox::setScripted(true);
         ui::MessageBox::clearShown();
+        ui::InputBox::setScripted(true);
+        ui::InputBox::clearShown();
     }
 
     void TearDown() override {
@@ -53,6 +56,8 @@ protected:
         settle();
         ui::MessageBox::setScripted(false);
         ui::MessageBox::clearShown();
+        ui::InputBox::setScripted(false);
+        ui::InputBox::clearShown();
     }
 
     ui::ShellOptions options() {

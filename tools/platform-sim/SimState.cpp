@@ -1,11 +1,12 @@
 #include "SimState.h"
 
+#include "base/DateTimeFormat.h"
 #include "base/Gbk.h"
 #include "base/Number.h"
 #include "base/Text.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <random>
 
 namespace pb::sim {
@@ -100,7 +101,14 @@ SimState::SimState() {
         {"itemId":"95","itemName":"快手","times":"4","price":"0.50","date":"2019-03-06 09:12","created":"未创建"},
         {"itemId":"122","itemName":"陌陌","times":"9","price":"1.5","date":"2019-03-06 21:45","created":"未创建"},
         {"itemId":"126","itemName":"得物","times":2,"price":0.8,"date":"2019-03-05 18:03","created":"未创建"}])");
+    // A week of income, newest last; the search filters it by the record's date.
     income_ = Json::parse(R"([
+        {"itemId":"88","itemName":"小红书","mobile":"13800138000","price":"0.70","time":"2019-03-06 09:15:32"},
+        {"itemId":"12","itemName":"淘宝","mobile":"13000000001","price":"0.50","time":"2019-03-06 10:02:07"},
+        {"itemId":"7","itemName":"微信","mobile":"13300000002","price":"1.20","time":"2019-03-06 18:44:51"},
+        {"itemId":"95","itemName":"快手","mobile":"13800138000","price":"0.55","time":"2019-03-07 08:30:00"},
+        {"itemId":"18","itemName":"抖音","mobile":"13000000001","price":"0.60","time":"2019-03-07 11:11:11"},
+        {"itemId":"122","itemName":"陌陌","mobile":"13300000002","price":"0.90","time":"2019-03-07 21:05:40"},
         {"itemId":"12","itemName":"淘宝","mobile":"13800138000","price":"0.50","time":"2019-03-08 12:40:00"},
         {"itemId":"7","itemName":"微信","mobile":"13000000001","price":"1.20","time":"2019-03-08 13:02:11"},
         {"itemId":"305","itemName":"京东","mobile":"13300000002","price":"0.45","time":"2019-03-08 15:20:45"}])");
@@ -108,7 +116,9 @@ SimState::SimState() {
     withdrawals_ = Json::parse(R"([
         {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"100","date":"1552020000","status":"1","remark":""},
         {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"50","date":"1552020000000","status":"0","remark":"处理中"},
-        {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"20","date":"1551999999","status":"2","remark":"账号有误"}])");
+        {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"20","date":"1551999999","status":"2","remark":"账号有误"},
+        {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"88.80","date":"1552032000","status":"1","remark":"已到账"},
+        {"alipayName":"张三","alipayUserName":"zhangsan@example.com","amount":"10","date":"1552060800000","status":"0","remark":""}])");
 }
 
 void SimState::addAccount(const std::string& userName, const std::string& password,
@@ -162,6 +172,21 @@ void SimState::setHotItems(Json items) {
 void SimState::setRegisterCodes(Json requests) {
     std::lock_guard<std::mutex> guard(lock_);
     registerCodes_ = std::move(requests);
+}
+
+void SimState::setIncome(Json records) {
+    std::lock_guard<std::mutex> guard(lock_);
+    income_ = std::move(records);
+}
+
+void SimState::setWithdrawals(Json records) {
+    std::lock_guard<std::mutex> guard(lock_);
+    withdrawals_ = std::move(records);
+}
+
+Json SimState::withdrawals() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return withdrawals_;
 }
 
 void SimState::setNotice(const std::string& text) {
@@ -367,11 +392,13 @@ Json SimState::uploadMessage(Account& a, const Fields& f) {
     if (!online) return refused("号码不在线");
     sms_.push_back({mobile, fieldValue(f, "message"), smsPrice_, std::chrono::steady_clock::now()});
     a.balance += parseLeadingNumber(smsPrice_);
+    // Earned now: the income search of today lists it.
     income_.push_back({{"itemId", "12"},
                        {"itemName", "淘宝"},
                        {"mobile", mobile},
                        {"price", smsPrice_},
-                       {"time", "2019-03-08 16:00:00"}});
+                       {"time", formatDateTime(localDateTime(std::chrono::system_clock::now()),
+                                               "yyyy-MM-dd ", "HH:mm:ss", false)}});
     Json reply = ok("短信上传成功");
     reply["price"] = smsPrice_;
     reply["balance"] = formatMoney(a.balance);
@@ -459,15 +486,33 @@ Json SimState::createCode(const Fields& f) {
     return ok("创建成功，对接码：" + c.code);
 }
 
+// Income between beginDate and endDate (both "yyyy-M-d"), counted by the
+// calendar date of each record's time; without dates, all of it. A record
+// whose time cannot be read is always listed. An end before the start lists
+// nothing.
 Json SimState::records(const Fields& f) const {
     const std::string type = fieldValue(f, "type");
     Json reply = ok();
-    if (type == "merchantIncome") {
-        reply["data"] = income_;
-    } else if (type == "merchantCashWithdraw") {
+    if (type == "merchantCashWithdraw") {
         reply["data"] = withdrawals_;
-    } else {
-        return refused("type 参数错误");
+        return reply;
+    }
+    if (type != "merchantIncome") return refused("type 参数错误");
+    const std::string beginText = fieldValue(f, "beginDate");
+    const std::string endText = fieldValue(f, "endDate");
+    reply["data"] = Json::array();
+    if (beginText.empty() && endText.empty()) {
+        reply["data"] = income_;
+        return reply;
+    }
+    const auto begin = parseDateTimeText(beginText);
+    const auto end = parseDateTimeText(endText);
+    if (!begin || !end) return refused("日期格式错误");
+    auto day = [](const DateTime& t) { return secondsOfDateTime({t.year, t.month, t.day}); };
+    for (const Json& record : income_) {
+        const auto time = parseDateTimeText(textOf(record, "time"));
+        if (!time || (day(*time) >= day(*begin) && day(*time) <= day(*end)))
+            reply["data"].push_back(record);
     }
     return reply;
 }
@@ -478,12 +523,15 @@ Json SimState::withdraw(Account& a, const Fields& f) {
     if (!parseNumber(amountText, amount) || amount <= 0) return refused("提现金额格式错误");
     if (amount > a.balance) return refused("余额不足");
     a.balance -= amount;
-    withdrawals_.push_back({{"alipayName", "张三"},
-                            {"alipayUserName", "zhangsan@example.com"},
-                            {"amount", amountText},
-                            {"date", "1552032000"},
-                            {"status", "0"},
-                            {"remark", ""}});
+    withdrawals_.push_back(
+        {{"alipayName", "张三"},
+         {"alipayUserName", "zhangsan@example.com"},
+         {"amount", amountText},
+         {"date", std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count())},
+         {"status", "0"},
+         {"remark", ""}});
     return ok("提现申请已提交，请等待处理");
 }
 

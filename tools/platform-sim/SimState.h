@@ -104,6 +104,9 @@ public:
     std::vector<DockingCode> dockingCodes() const;
     void setHotItems(Json items);         // getHotItem's data array
     void setRegisterCodes(Json requests); // getRegisterCode's data array
+    void setIncome(Json records);         // merchantIncome records, filtered by date
+    void setWithdrawals(Json records);    // merchantCashWithdraw records
+    Json withdrawals() const;
     std::vector<OnlineNumber> onlineNumbers() const;
     // The numbers one client run has online, in the order announced.
     std::vector<OnlineNumber> onlineNumbers(const std::string& machineToken) const;

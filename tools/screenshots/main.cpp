@@ -1,4 +1,4 @@
-// Takes a picture of each of the seven windows and of the business pages,
+// Takes a picture of each of the seven windows and of the business and finance pages,
 // filled from the simulator's demo data, for the documentation. Run it under a real display (Xvfb
 // will do): screenshots OUTPUT_DIR
 #include "PlatformSim.h"
@@ -13,6 +13,7 @@
 #include "ui/pages/docking/DockingPageView.h"
 #include "ui/pages/hot/HotProjectsPageController.h"
 #include "ui/pages/hot/HotProjectsPageView.h"
+#include "ui/pages/income/IncomePageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
 #include "ui/pages/requests/RequestsPageController.h"
@@ -22,7 +23,9 @@
 #include "ui/shell/MessageBox.h"
 #include "ui/shell/ShellWindows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -31,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -67,6 +72,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10'000) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The merchant's clock: millisecond times of the withdrawal records are
+    // shown in the machine's zone, the same pictures on every machine.
+    setenv("TZ", "CST-8", 1);
+    tzset();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QDir out(argc > 1 ? argv[1] : "docs/screenshots");
@@ -145,6 +154,15 @@ int main(int argc, char** argv) {
         main->navButton(shot.target)->click();
         ok &= save(main, out, shot.name);
     }
+
+    // The finance pages: three days of income searched, and the withdrawal records.
+    main->navButton(pb::ui::NavTarget::Income)->click();
+    pages.incomeView()->startDate->setDate(QDate(2019, 3, 6));
+    pages.incomeView()->endDate->setDate(QDate(2019, 3, 8));
+    pages.incomeView()->searchButton->click();
+    ok &= save(main, out, "income");
+    main->action(pb::ui::WithdrawItem::Records)->trigger();
+    ok &= save(main, out, "withdrawals");
 
     // The dialog as the 对接请求 page opens it, prefilled from the chosen row.
     pages.requestsView()->createButton->click();

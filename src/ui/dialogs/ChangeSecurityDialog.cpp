@@ -1,5 +1,6 @@
 #include "ui/dialogs/ChangeSecurityDialog.h"
 
+#include "finance/Security.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/kit/Form.h"
 
@@ -10,9 +11,10 @@
 namespace pb::ui {
 
 QStringList securityQuestions() {
-    return {QStringLiteral("你爸爸的名字叫什么？"), QStringLiteral("你妈妈的名字叫什么？"),
-            QStringLiteral("你配偶的名字叫什么？"), QStringLiteral("你初恋的名字叫什么？"),
-            QStringLiteral("你的出生地在哪里？")};
+    QStringList questions;
+    for (const char* question : kSecurityQuestions)
+        questions << QString::fromUtf8(question);
+    return questions;
 }
 
 ChangeSecurityDialog::ChangeSecurityDialog(QWidget* mainWindow)

@@ -5,14 +5,14 @@
 #include "app/Deployment.h"
 #include "base/UiThread.h"
 #include "bridge/ServiceEngine.h"
-#include "ui/dialogs/ChangePasswordDialog.h"
-#include "ui/dialogs/ChangeSecurityDialog.h"
 #include "ui/dialogs/CreateDockingController.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/Navigator.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
 #include "ui/pages/hot/HotProjectsPageController.h"
 #include "ui/pages/hot/HotProjectsPageView.h"
+#include "ui/pages/income/IncomePageController.h"
 #include "ui/pages/income/IncomePageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
@@ -20,14 +20,11 @@
 #include "ui/pages/requests/RequestsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
+#include "ui/pages/withdrawals/WithdrawalsPageController.h"
 #include "ui/pages/withdrawals/WithdrawalsPageView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
 
-#include <QAction>
-#include <QCursor>
-#include <QDateEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -52,12 +49,7 @@ MainController::MainController(AppShell& shell, MainWindow* window)
     connect(window, &MainWindow::navigationRequested, this, &MainController::navigate);
     connect(engine_, &ServiceEngine::balanceChanged, this,
             [this](const QString& text) { window_->setPaneText(Pane::Balance, text); });
-    connect(window->action(WithdrawItem::Records), &QAction::triggered, this,
-            [this] { window_->showPage(Page::Withdrawals); });
-    connect(window->action(SecurityItem::ChangePassword), &QAction::triggered, this,
-            [this] { (new ChangePasswordDialog(window_))->show(); });
-    connect(window->action(SecurityItem::ChangeSecurity), &QAction::triggered, this,
-            [this] { (new ChangeSecurityDialog(window_))->show(); });
+    navigator_ = new Navigator(shell, *this, window);
 }
 
 // The pages are gone by now (the window deletes its widgets first): only the
@@ -92,6 +84,8 @@ void MainController::createBusinessControllers() {
     dockingController_ = new DockingPageController(session, dockingView_);
     requestsController_ = new RequestsPageController(session, requestsView_);
     hotProjectsController_ = new HotProjectsPageController(session, hotProjectsView_);
+    incomeController_ = new IncomePageController(session, incomeView_);
+    withdrawalsController_ = new WithdrawalsPageController(session, withdrawalsView_);
     const QPointer<ProjectsPageController> projects = projectsController_;
     const QPointer<DockingPageController> docking = dockingController_;
     createDocking_ = new CreateDockingOpener(
@@ -117,9 +111,6 @@ void MainController::onMainWindowCreated() {
         [this](const std::array<float, 6>& rates) { shell_.session().feeRates = rates; });
     startAccountRefresh();
     serviceController_->startLogDrain(shell_.options().drainInterval);
-
-    incomeView_->startDate->setDisplayFormat("yyyy-MM-dd");
-    incomeView_->endDate->setDisplayFormat("yyyy-MM-dd");
     engine_->log().appendLog("星梭卡商端初始化成功，等待启动服务");
     engine_->log().appendLog(
         "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");
@@ -159,35 +150,7 @@ void MainController::onCloseRequested() {
 }
 
 void MainController::navigate(NavTarget target) {
-    switch (target) {
-    case NavTarget::Service:
-        window_->showPage(Page::Service);
-        break;
-    case NavTarget::Projects:
-        window_->showPage(Page::Projects);
-        break;
-    case NavTarget::Docking:
-        window_->showPage(Page::Docking);
-        break;
-    case NavTarget::Income:
-        window_->showPage(Page::Income);
-        break;
-    case NavTarget::WithdrawMenu:
-        window_->withdrawMenu()->popup(QCursor::pos());
-        break;
-    case NavTarget::SecurityMenu:
-        window_->securityMenu()->popup(QCursor::pos());
-        break;
-    case NavTarget::OnlineService:
-        shell_.openUrl(shell_.session().baseUrl + "service");
-        break;
-    case NavTarget::Requests:
-        window_->showPage(Page::Requests);
-        break;
-    case NavTarget::HotProjects:
-        window_->showPage(Page::HotProjects);
-        break;
-    }
+    navigator_->navigate(target);
 }
 
 } // namespace pb::ui

@@ -23,14 +23,17 @@ class DockingPageController;
 class DockingPageView;
 class HotProjectsPageController;
 class HotProjectsPageView;
+class IncomePageController;
 class IncomePageView;
 class MainWindow;
+class Navigator;
 class ProjectsPageController;
 class ProjectsPageView;
 class RequestsPageController;
 class RequestsPageView;
 class ServicePageController;
 class ServicePageView;
+class WithdrawalsPageController;
 class WithdrawalsPageView;
 
 class MainController : public QObject {
@@ -56,12 +59,16 @@ public:
     RequestsPageView* requestsView() const { return requestsView_; }
     HotProjectsPageView* hotProjectsView() const { return hotProjectsView_; }
 
-    // The business pages' controllers and the create-docking dialog's opener.
+    // The business and finance pages' controllers, the create-docking
+    // dialog's opener and the title strip's dispatcher.
     ProjectsPageController* projectsController() const { return projectsController_; }
     DockingPageController* dockingController() const { return dockingController_; }
     RequestsPageController* requestsController() const { return requestsController_; }
     HotProjectsPageController* hotProjectsController() const { return hotProjectsController_; }
     CreateDockingOpener* createDocking() const { return createDocking_; }
+    IncomePageController* incomeController() const { return incomeController_; }
+    WithdrawalsPageController* withdrawalsController() const { return withdrawalsController_; }
+    Navigator* navigator() const { return navigator_; }
 
 private:
     void createPages();
@@ -84,6 +91,9 @@ private:
     RequestsPageController* requestsController_ = nullptr;
     HotProjectsPageController* hotProjectsController_ = nullptr;
     CreateDockingOpener* createDocking_ = nullptr;
+    IncomePageController* incomeController_ = nullptr;
+    WithdrawalsPageController* withdrawalsController_ = nullptr;
+    Navigator* navigator_ = nullptr;
     PeriodicTask refresh_;
 };
 
