@@ -30,25 +30,35 @@ std::optional<int> IntakePositions::position(const std::string& directory, int p
 }
 
 bool IntakePositions::setPosition(const std::string& directory, int port, int lines) {
+    long long change = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
         auto [it, added] = positions_.try_emplace({directory, port}, lines);
         if (!added && it->second == lines) return true;
         it->second = lines;
+        change = ++changes_;
     }
-    return save();
+    return saveUpTo(change);
 }
 
-bool IntakePositions::save() {
+// Returns once the file holds this change. Writers take turns; a writer
+// writes every change made so far, so those waiting behind it for changes it
+// covered need not write again: one write serves a burst of ports.
+bool IntakePositions::saveUpTo(long long change) {
     if (path_.empty()) return true;
     std::lock_guard<std::mutex> writer(saveLock_);
+    if (savedChange_ >= change) return lastSaveOk_;
     Json doc = Json::object();
+    long long covered = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (const auto& [key, lines] : positions_)
             doc[key.first][std::to_string(key.second)] = lines;
+        covered = changes_;
     }
-    return writeFileAtomically(path_, dumpCompact(doc));
+    lastSaveOk_ = writeFileAtomically(path_, dumpCompact(doc));
+    savedChange_ = covered;
+    return lastSaveOk_;
 }
 
 } // namespace pb

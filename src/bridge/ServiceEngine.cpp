@@ -111,7 +111,8 @@ void ServiceEngine::watchRecordFolder(const RecordPlace& place) {
                 &ServiceEngine::recordFileChanged);
     }
     watchedPlace_ = place;
-    recordWatcher_->removePaths(recordWatcher_->files() + recordWatcher_->directories());
+    const QStringList watched = recordWatcher_->files() + recordWatcher_->directories();
+    if (!watched.isEmpty()) recordWatcher_->removePaths(watched);
     recordFolderChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "bridge/rules/RecordLines.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace pb {
 
@@ -46,6 +47,11 @@ void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std:
     engine_.pool().post("recordFileTask", [this, port] { runRecordTask(port); });
 }
 
+void SmsIntake::lookAgain(int port) {
+    std::lock_guard<std::mutex> guard(portsLock_);
+    ports_[port].again = true;
+}
+
 void SmsIntake::runRecordTask(int port) {
     for (;;) {
         RecordPlace place;
@@ -80,6 +86,12 @@ bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::
     }
     const auto bytes = readWholeFile(path);
     if (!bytes) return true;
+    // Lines written while this look uploads get a look of their own at once:
+    // the change that announced them may have come before this look began.
+    const auto lookAgainIfGrown = qScopeGuard([&] {
+        if (QFileInfo(QString::fromStdString(path)).size() > static_cast<qint64>(bytes->size()))
+            lookAgain(port);
+    });
     const std::string text = trimLineBreaks(decodeTextFile(*bytes));
     if (text.empty()) return true;
 

@@ -56,6 +56,8 @@ private:
     };
 
     void runRecordTask(int port);
+    // Another look at the port's file once the running one ends.
+    void lookAgain(int port);
     // One look at the port's file; false when the program ends meanwhile.
     bool lookAtRecordFile(int port, const RecordPlace& place, const std::string& number);
     void runSocketQueue();

@@ -2,7 +2,7 @@
 // demo account in, starts the service on a 酷卡 whose folder the test gives,
 // prints "online" once its number is announced, and runs until killed.
 //   service-driver SERVER_URL FOLDER NUMBER
-#include "support/FakeModemPool.h"
+#include "FakeModemPool.h"
 
 #include "app/Deployment.h"
 #include "bridge/ServiceEngine.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     pb::setDefaultServerAddress(argv[1]);
-    auto pool = std::make_shared<pb::test::FakeModemPool>();
+    auto pool = std::make_shared<pb::sim::FakeModemPool>();
     pool->run(pb::kCoolCard, {{"COM1", argv[3]}}, argv[2]);
     pb::ui::MessageBox::setScripted(true);
     pb::ui::ShellOptions options;

@@ -4,7 +4,7 @@
 
 #include "PlatformSim.h"
 #include "app/Deployment.h"
-#include "support/FakeModemPool.h"
+#include "FakeModemPool.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/InputBox.h"
 #include "ui/shell/MessageBox.h"
@@ -108,7 +108,7 @@ protected:
     bool watchRecordFiles = true;
     unsigned short modemSocketPort = 16908;
     // The machine's modem-pool programs: none until a test runs one.
-    std::shared_ptr<FakeModemPool> modemPool = std::make_shared<FakeModemPool>();
+    std::shared_ptr<sim::FakeModemPool> modemPool = std::make_shared<sim::FakeModemPool>();
     // Another host in its place (the Wine tests give the real one).
     std::function<std::shared_ptr<ModemPoolHost>()> hostFactory;
 };

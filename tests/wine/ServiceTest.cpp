@@ -26,10 +26,19 @@ protected:
         fs::remove_all(work, ec);
     }
 
-    // Presses 启动服务 and waits for the first pass to have announced.
+    // Presses 启动服务 and waits for the first pass to have announced. A
+    // double that Wine has not shown yet is not found: press again, as the
+    // merchant would.
     bool startAndWaitForFirstPass() {
-        view()->startButton->click();
-        return waitForState(ServiceState::Running, 60000) && logShows("本机所有号码上线成功", 30000);
+        QElapsedTimer timer;
+        timer.start();
+        while (engine().state() != ServiceState::Running && timer.elapsed() < 60000) {
+            view()->startButton->click();
+            waitUntil([&] { return !engine().detecting(); }, 30000);
+            if (engine().state() != ServiceState::Running) waitUntil([] { return false; }, 500);
+        }
+        return engine().state() == ServiceState::Running &&
+               logShows("本机所有号码上线成功", 30000);
     }
     // The number calls from the given one on.
     std::vector<std::string> callsFrom(size_t first) {

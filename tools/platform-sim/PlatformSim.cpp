@@ -110,6 +110,7 @@ Fields parseBody(const std::string& body, bool decode) {
 
 struct PlatformSim::Impl {
     httplib::Server server;
+    socket_t listenSocket = -1;
     std::thread thread;
     mutable std::mutex lock;
     std::condition_variable wake;
@@ -301,9 +302,22 @@ bool PlatformSim::start(int port) {
     });
 
     impl.server.set_keep_alive_max_count(1);
+    // A burst of SMS from 64 ports arrives as 64 connections at once: more
+    // workers than the library's default, and (below) a listen queue longer
+    // than its 5, or refused connections wait a second for their retry.
+    impl.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    impl.server.set_socket_options([&impl](socket_t sock) {
+        impl.listenSocket = sock;
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Replies go out at once, as a platform's would; Nagle's wait for the
+    // client's delayed acknowledgement would add 40 ms to some of them.
+    impl.server.set_tcp_nodelay(true);
     port_ = port == 0 ? impl.server.bind_to_any_port("127.0.0.1")
                       : (impl.server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) return false;
+    if (impl.listenSocket >= 0) ::listen(impl.listenSocket, 256);
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
     while (!impl.server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -226,6 +226,16 @@ std::vector<NumberEvent> SimState::numberEvents() const {
     return numberEvents_;
 }
 
+size_t SimState::receivedSmsCount() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return sms_.size();
+}
+
+std::chrono::steady_clock::time_point SimState::lastSmsAt() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return sms_.empty() ? std::chrono::steady_clock::time_point() : sms_.back().at;
+}
+
 std::vector<ReceivedSms> SimState::receivedSms() const {
     std::lock_guard<std::mutex> guard(lock_);
     return sms_;

@@ -112,6 +112,8 @@ public:
     std::vector<OnlineNumber> onlineNumbers(const std::string& machineToken) const;
     std::vector<NumberEvent> numberEvents() const;
     std::vector<ReceivedSms> receivedSms() const;
+    size_t receivedSmsCount() const;
+    std::chrono::steady_clock::time_point lastSmsAt() const;
     Account account(const std::string& userName) const;
     std::string tokenOf(const std::string& userName) const;
 

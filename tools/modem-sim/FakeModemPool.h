@@ -1,7 +1,7 @@
-// A modem-pool machine in the test's own process: programs by process name,
+// A modem-pool machine in the caller's own process: programs by process name,
 // each with one visible window holding a list view of the kind's class, whose
-// cells the test sets at any time; the program can be told to stop
-// answering. For the engine's tests that need no Wine.
+// cells its owner sets at any time; the program can be told to stop
+// answering. For the engine's tests and benchmarks that need no Wine.
 #pragma once
 
 #include "bridge/ModemPool.h"
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace pb::test {
+namespace pb::sim {
 
 class FakeModemPool : public ModemPoolHost {
 public:
@@ -161,4 +161,4 @@ private:
     int passesRead_ = 0;
 };
 
-} // namespace pb::test
+} // namespace pb::sim
