@@ -91,9 +91,10 @@ void ServiceEngine::beginService(const ServiceTarget& target) {
 void ServiceEngine::runRecordWatcher(const RecordPlace& place) {
     while (running_) {
         const std::vector<NumberRow> numbers = rows();
+        std::vector<std::pair<int, std::string>> online;
         for (size_t r = 0; r < numbers.size(); ++r)
-            if (numbers[r].online)
-                intake_.requestRecordTask(place, static_cast<int>(r + 1), numbers[r].number);
+            if (numbers[r].online) online.emplace_back(static_cast<int>(r + 1), numbers[r].number);
+        intake_.pollRecordFiles(place, online);
         // A slow platform slows the polling down instead of piling up tasks.
         while (pool_.activeTasks("recordFileTask") > 0 && !shuttingDown_)
             pauseUnlessShuttingDown(kRecordTasksCheck);

@@ -47,6 +47,23 @@ void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std:
     engine_.pool().post("recordFileTask", [this, port] { runRecordTask(port); });
 }
 
+void SmsIntake::pollRecordFiles(const RecordPlace& place,
+                                const std::vector<std::pair<int, std::string>>& ports) {
+    for (const auto& [port, number] : ports) {
+        const QFileInfo info(QString::fromStdString(recordFilePath(place, port)));
+        const long long size = info.exists() ? info.size() : -1;
+        {
+            std::lock_guard<std::mutex> guard(portsLock_);
+            auto it = ports_.find(port);
+            if (it != ports_.end() && it->second.lastSize == size &&
+                it->second.place.directory == place.directory)
+                continue;
+            if (it == ports_.end() && size < 0) continue; // no file, never looked at
+        }
+        requestRecordTask(place, port, number);
+    }
+}
+
 void SmsIntake::lookAgain(int port) {
     std::lock_guard<std::mutex> guard(portsLock_);
     ports_[port].again = true;

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pb {
 
@@ -35,6 +37,9 @@ public:
     // Runs the port's record task unless it runs already; asked while it
     // runs, it runs once more afterwards (with the number given last).
     void requestRecordTask(const RecordPlace& place, int port, const std::string& number);
+    // The poll: a look for each port whose file is not as it was at its last
+    // look (most polls find every file as it was and start no task).
+    void pollRecordFiles(const RecordPlace& place, const std::vector<std::pair<int, std::string>>& ports);
     // The path of a port's record file here.
     static std::string recordFilePath(const RecordPlace& place, int port);
 
