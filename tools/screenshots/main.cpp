@@ -1,8 +1,10 @@
 // Takes a picture of each of the seven windows and of the business and finance pages,
 // filled from the simulator's demo data, for the documentation. Run it under a real display (Xvfb
 // will do): screenshots OUTPUT_DIR
+#include "FakeModemPool.h"
 #include "PlatformSim.h"
 #include "app/Deployment.h"
+#include "base/Gbk.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
 #include "ui/dialogs/CreateDockingController.h"
@@ -18,6 +20,7 @@
 #include "ui/pages/projects/ProjectsPageView.h"
 #include "ui/pages/requests/RequestsPageController.h"
 #include "ui/pages/requests/RequestsPageView.h"
+#include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
@@ -28,6 +31,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -88,9 +92,19 @@ int main(int argc, char** argv) {
     pb::setDefaultServerAddress(sim.baseUrl());
     pb::ui::MessageBox::setScripted(true);
 
+    QTemporaryDir records;
+    QDir(records.path()).mkpath("总保存记录");
+    auto modemPool = std::make_shared<pb::sim::FakeModemPool>();
+    modemPool->run(pb::kCoolCard,
+                   {{"COM1", "13800138001"}, {"COM2", "13012345672"}, {"COM3", ""},
+                    {"COM4", "18912345674"}},
+                   records.path().toStdString());
+
     pb::ui::ShellOptions options;
     options.exitHandler = [](int) {};
     options.urlOpener = [](const std::string&) {};
+    options.modemPoolHost = [modemPool] { return modemPool; };
+    options.refreshInterval = std::chrono::milliseconds(1000); // panes with the numbers online
     pb::ui::AppShell shell(options);
     shell.startUp();
     bool ok = true;
@@ -115,15 +129,24 @@ int main(int argc, char** argv) {
     settle(1200); // the first drain and the first account refresh
 
     pb::ui::MainWindow* main = shell.mainWindow();
-    // A few rows as the number worker shows them, so the page reads as in use.
-    const char* rows[][5] = {{"1", "COM3", "13800138000", "移动-广东-广州", "上线成功"},
-                             {"2", "COM4", "13000000001", "联通-北京-北京", "上线成功"},
-                             {"3", "COM5", "", "", ""}};
-    for (const auto& row : rows) {
-        auto* item = new QTreeWidgetItem(shell.mainController()->serviceView()->numberList);
-        for (int c = 0; c < 5; ++c)
-            item->setText(c, QString::fromUtf8(row[c]));
+    // A real service run: a 酷卡 with four ports (one empty) in this process,
+    // its record files in a temporary folder, and an SMS relayed.
+    pb::ui::MainController* controller = shell.mainController();
+    controller->serviceView()->startButton->click();
+    waitFor([&] {
+        controller->serviceController()->drainLogOnce();
+        return controller->serviceController()->logBoxText().find("本机所有号码上线成功") !=
+               std::string::npos;
+    });
+    settle(1200);
+    {
+        QFile record(records.filePath("总保存记录/短信接收记录-COM2.txt"));
+        record.open(QIODevice::Append);
+        record.write(QByteArray::fromStdString(pb::encodeGbk(
+            "10086,2019-03-08 12:00:00,COM2,【京东】您的验证码是482916，5分钟内有效，请勿泄露。\r\n")));
     }
+    waitFor([&] { return !sim.state().receivedSms().empty(); });
+    settle(1200); // the drain and the balance pane
     main->move(100, 80);
     ok &= save(main, out, "main");
 
