@@ -2,6 +2,7 @@
 
 #include "PlatformSim.h"
 #include "app/Session.h"
+#include "net/HttpRequest.h"
 #include "base/Gbk.h"
 #include "base/json/ScriptJson.h"
 #include "support/RawHttpServer.h"
@@ -272,4 +273,18 @@ TEST_F(Envelope, SimulatorFaultsReachTheCallerAsFailures) {
     JMap reply = callFormApi(session, "getUserInfo", fields);
     EXPECT_TRUE(replySucceeded(reply));
     EXPECT_EQ(reply.GetString("userName"), "demo");
+}
+
+TEST_F(Envelope, TheSimulatorTakesOrdersFromScripts) {
+    // The control endpoints come before the catch-all platform actions.
+    EXPECT_EQ(httpRequest({.url = sim.baseUrl() + "_sim/fault?action=login&kind=notjson&count=1"})
+                  .text,
+              "ok");
+    JMap fields;
+    fields.CreateByDatas({{"userName", "demo"}, {"password", base64OfGbk("demo123")}});
+    EXPECT_EQ(callFormApi(session, "login", fields).Count(), 0); // the page, not JSON
+    const std::string numbers = httpRequest({.url = sim.baseUrl() + "_sim/numbers"}).text;
+    EXPECT_NE(numbers.find("\"events\""), std::string::npos);
+    EXPECT_NE(httpRequest({.url = sim.baseUrl() + "_sim/requests"}).text.find("\"login\""),
+              std::string::npos);
 }

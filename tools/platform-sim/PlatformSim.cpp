@@ -238,8 +238,6 @@ bool PlatformSim::start(int port) {
         res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace),
                         "application/json; charset=utf-8");
     };
-    impl.server.Get(".*", respond);
-    impl.server.Post(".*", respond);
 
     // Control endpoints for scripts driving the stand-alone simulator.
     impl.server.Get("/_sim/fault", [this](const httplib::Request& req, httplib::Response& res) {
@@ -300,6 +298,10 @@ bool PlatformSim::start(int port) {
         res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace),
                         "application/json");
     });
+
+    // After the control endpoints: the first pattern that matches takes a request.
+    impl.server.Get(".*", respond);
+    impl.server.Post(".*", respond);
 
     impl.server.set_keep_alive_max_count(1);
     // A burst of SMS from 64 ports arrives as 64 connections at once: more
