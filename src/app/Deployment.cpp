@@ -55,13 +55,17 @@ std::string defaultServerAddress() {
     return set.empty() ? withTrailingSlash(POOLBRIDGE_DEFAULT_SERVER) : set;
 }
 
-void setDefaultServerAddress(const std::string& url) { serverSetting().set(url); }
+void setDefaultServerAddress(const std::string& url) {
+    serverSetting().set(url);
+}
 
 std::string locationServerAddress() {
     const std::string set = locationSetting().overridden();
     return set.empty() ? defaultServerAddress() : set;
 }
 
-void setLocationServerAddress(const std::string& url) { locationSetting().set(url); }
+void setLocationServerAddress(const std::string& url) {
+    locationSetting().set(url);
+}
 
 } // namespace pb

@@ -10,7 +10,9 @@ namespace pb {
 
 namespace {
 
-std::string notesPath() { return settingsDirectory() + "/NumbersOnline.json"; }
+std::string notesPath() {
+    return settingsDirectory() + "/NumbersOnline.json";
+}
 
 bool writeNotes(const std::vector<NumbersLeftOnline>& notes) {
     if (!ensureSettingsDirectory()) return false;
@@ -52,7 +54,8 @@ bool rememberNumbersOnline(const std::string& userName, const std::string& machi
 bool forgetNumbersOnline(const std::string& machineToken) {
     std::vector<NumbersLeftOnline> notes = numbersLeftOnline();
     const size_t before = notes.size();
-    std::erase_if(notes, [&](const NumbersLeftOnline& n) { return n.machineToken == machineToken; });
+    std::erase_if(notes,
+                  [&](const NumbersLeftOnline& n) { return n.machineToken == machineToken; });
     return notes.size() == before || writeNotes(notes);
 }
 

@@ -123,8 +123,10 @@ long long secondsOfDateTime(const DateTime& v) {
 
 std::optional<DateTime> parseDateTimeText(std::string_view text) {
     auto trimmed = [](std::string_view t) {
-        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
         return t;
     };
     text = trimmed(text);
@@ -148,7 +150,7 @@ std::optional<DateTime> parseDateTimeText(std::string_view text) {
     if (parts.size() != 3 && parts.size() != 5 && parts.size() != 6) return std::nullopt;
     for (size_t k = 0; k < marks.size(); ++k) {
         const char m = marks[k];
-        const bool ok = k < 2 ? (m == '-' || m == '/' || m == '.') && m == marks[0]
+        const bool ok = k < 2    ? (m == '-' || m == '/' || m == '.') && m == marks[0]
                         : k == 2 ? m == ' '
                                  : m == ':';
         if (!ok) return std::nullopt;

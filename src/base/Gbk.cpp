@@ -123,7 +123,8 @@ bool isValidUtf8(std::string_view text) {
 
 std::string decodeTextFile(std::string_view bytes) {
     auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    if (startsWith("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (startsWith("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
         std::string utf8;
         const char* charset = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";

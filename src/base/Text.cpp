@@ -94,7 +94,8 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+' && plusIsSpace) {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {

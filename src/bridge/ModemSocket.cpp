@@ -13,7 +13,8 @@ constexpr int kReconnectMs = 5000;
 } // namespace
 
 ModemSocket::ModemSocket(Hooks hooks, quint16 port, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this), quiet_(this), reconnect_(this) {
+    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this), quiet_(this),
+      reconnect_(this) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(kQuietMs);
     reconnect_.setSingleShot(true);

@@ -43,7 +43,7 @@ private:
     Hooks hooks_;
     const quint16 port_;
     QTcpSocket socket_;
-    QTimer quiet_;     // a held message is complete once the stream is quiet
+    QTimer quiet_; // a held message is complete once the stream is quiet
     QTimer reconnect_;
     SmsStreamFramer framer_;
     bool troubleLogged_ = false;

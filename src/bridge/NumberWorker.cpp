@@ -48,11 +48,14 @@ std::optional<std::string> NumberWorker::readTable() {
     if (!cells) return std::nullopt;
     std::vector<std::string> texts;
     texts.reserve(cells->size());
-    for (const std::string& cell : *cells) texts.push_back(decodeGbk(cell));
+    for (const std::string& cell : *cells)
+        texts.push_back(decodeGbk(cell));
     return portTableFromCells(texts);
 }
 
-bool NumberWorker::keepRunning() { return engine_.running(); }
+bool NumberWorker::keepRunning() {
+    return engine_.running();
+}
 
 std::string NumberWorker::lookUpLocation(const std::string& number) {
     return pb::lookUpLocation(engine_.setup().locationServer, number);
@@ -70,8 +73,12 @@ JMap NumberWorker::uploadMobileRepeat() {
     return sendUploadMobileRepeat(engine_.setup().api, [this] { return keepRunning(); });
 }
 
-void NumberWorker::log(const std::string& line) { engine_.log().appendLog(line); }
+void NumberWorker::log(const std::string& line) {
+    engine_.log().appendLog(line);
+}
 
-void NumberWorker::rowsChanged(const std::vector<NumberRow>& rows) { engine_.publishRows(rows); }
+void NumberWorker::rowsChanged(const std::vector<NumberRow>& rows) {
+    engine_.publishRows(rows);
+}
 
 } // namespace pb

@@ -21,9 +21,8 @@ JMap sendUploadMobileRepeat(const ApiContext& api, const KeepTrying& keepTrying)
 
 JMap sendDownloadMobile(const ApiContext& api, const std::vector<OfflineEntry>& entries,
                         const KeepTrying& keepTrying) {
-    const JMap fields = CreateStoreMap({{"token", api.token},
-                                        {"machineToken", api.machineToken},
-                                        {"data", offlineList(entries)}});
+    const JMap fields = CreateStoreMap(
+        {{"token", api.token}, {"machineToken", api.machineToken}, {"data", offlineList(entries)}});
     return callStructuredApi(api, "downloadMobile", fields, true, keepTrying);
 }
 

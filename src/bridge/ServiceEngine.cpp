@@ -32,7 +32,9 @@ ServiceEngine::~ServiceEngine() {
     delete recordWatcher_;
 }
 
-void ServiceEngine::open() { pool_.start(kWorkerThreads); }
+void ServiceEngine::open() {
+    pool_.start(kWorkerThreads);
+}
 
 void ServiceEngine::shutDown() {
     {
@@ -121,10 +123,11 @@ void ServiceEngine::watchRecordFolder(const RecordPlace& place) {
 // folder too until the record folder exists.
 void ServiceEngine::recordFolderChanged() {
     const QString programDir = QString::fromStdString(watchedPlace_.localDirectory);
-    const QString folder = QDir(programDir).filePath(
-        QString::fromStdString(recordFolder(watchedPlace_.kind)));
+    const QString folder =
+        QDir(programDir).filePath(QString::fromStdString(recordFolder(watchedPlace_.kind)));
     if (!QFileInfo(folder).isDir()) {
-        if (!recordWatcher_->directories().contains(programDir)) recordWatcher_->addPath(programDir);
+        if (!recordWatcher_->directories().contains(programDir))
+            recordWatcher_->addPath(programDir);
         return;
     }
     if (!recordWatcher_->directories().contains(folder)) recordWatcher_->addPath(folder);
@@ -132,7 +135,8 @@ void ServiceEngine::recordFolderChanged() {
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
         if (!recordWatcher_->files().contains(file.filePath())) files << file.filePath();
     if (!files.isEmpty()) recordWatcher_->addPaths(files);
-    for (const QString& file : files) recordFileChanged(file); // a new file: look at once
+    for (const QString& file : files)
+        recordFileChanged(file); // a new file: look at once
 }
 
 void ServiceEngine::recordFileChanged(const QString& path) {

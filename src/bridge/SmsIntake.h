@@ -39,7 +39,8 @@ public:
     void requestRecordTask(const RecordPlace& place, int port, const std::string& number);
     // The poll: a look for each port whose file is not as it was at its last
     // look (most polls find every file as it was and start no task).
-    void pollRecordFiles(const RecordPlace& place, const std::vector<std::pair<int, std::string>>& ports);
+    void pollRecordFiles(const RecordPlace& place,
+                         const std::vector<std::pair<int, std::string>>& ports);
     // The path of a port's record file here.
     static std::string recordFilePath(const RecordPlace& place, int port);
 

@@ -82,14 +82,14 @@ TEST(SocketSms, MessagesAndTheirAge) {
         bool parsed;
         bool stale;
     } cases[] = {
-        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:09:00┇hello", true, false},  // a minute ago
-        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:00:00┇hello", true, true},   // ten minutes ago
-        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:05:00┇hello", true, true},   // exactly 300 s
+        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:09:00┇hello", true, false}, // a minute ago
+        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:00:00┇hello", true, true},  // ten minutes ago
+        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:05:00┇hello", true, true},  // exactly 300 s
         {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:05:01┇hello", true, false},
-        {"+NEW_SMS:COM5┇N┇S┇2019-03-09 08:00:00┇hello", true, false},  // in the future
+        {"+NEW_SMS:COM5┇N┇S┇2019-03-09 08:00:00┇hello", true, false}, // in the future
         {"+NEW_SMS:COM5┇N┇S┇昨天┇hello", true, true},                 // unreadable time
-        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:09:00┇a┇b", false, false},   // six parts
-        {"COM5┇N┇S┇2019-03-08 12:09:00┇hello", false, false},          // no mark
+        {"+NEW_SMS:COM5┇N┇S┇2019-03-08 12:09:00┇a┇b", false, false},  // six parts
+        {"COM5┇N┇S┇2019-03-08 12:09:00┇hello", false, false},         // no mark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -106,8 +106,8 @@ TEST(SocketSms, MessagesAndTheirAge) {
 }
 
 TEST(UploadOutcome, RepliesAndTheirLogLines) {
-    const JMap ok = CreateStoreMap(
-        {{"status", "0"}, {"message", "ok"}, {"price", "0.5"}, {"balance", "12.3"}});
+    const JMap ok =
+        CreateStoreMap({{"status", "0"}, {"message", "ok"}, {"price", "0.5"}, {"balance", "12.3"}});
     UploadOutcome up = uploadOutcome(ok, "COM5", "13800000005", "验证码,123");
     EXPECT_EQ(up.kind, UploadOutcome::Kind::Uploaded);
     EXPECT_EQ(up.logLine, "[ok] [+0.5元] COM5 13800000005 验证码,123");
@@ -147,7 +147,8 @@ TEST(DateTimeText, ReadingDateTimes) {
         }
     }
     EXPECT_EQ(secondsOfDateTime({1970, 1, 2, 0, 0, 1}), 86401);
-    EXPECT_EQ(secondsOfDateTime({2019, 3, 8, 12, 0, 0}) - secondsOfDateTime({2019, 2, 28, 12, 0, 0}),
+    EXPECT_EQ(secondsOfDateTime({2019, 3, 8, 12, 0, 0}) -
+                  secondsOfDateTime({2019, 2, 28, 12, 0, 0}),
               8 * 86400);
 }
 

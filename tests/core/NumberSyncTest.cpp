@@ -38,7 +38,9 @@ JMap acceptAll(const std::vector<AnnounceEntry>& entries) {
 
 class FakePorts : public NumberSyncPorts {
 public:
-    bool keepRunning() override { return running && (stopAfterCalls < 0 || int(calls.size()) < stopAfterCalls); }
+    bool keepRunning() override {
+        return running && (stopAfterCalls < 0 || int(calls.size()) < stopAfterCalls);
+    }
     std::string lookUpLocation(const std::string& number) override {
         calls.push_back("location " + number);
         return location;
@@ -128,12 +130,12 @@ TEST(PortTable, RowsOfTheTable) {
         int highest;
     } cases[] = {
         {1, "COM1 A\r\nCOM3 B\r\n", {{1, "A"}, {3, "B"}}, 3},
-        {1, "COMX A\r\nPORT7 B", {{0, "B"}}, 0}, // no number after "COM", no "COM": port 0
-        {1, "COM2 A B\r\nCOM4 C", {{4, "C"}}, 4},  // three cells: skipped
+        {1, "COMX A\r\nPORT7 B", {{0, "B"}}, 0},  // no number after "COM", no "COM": port 0
+        {1, "COM2 A B\r\nCOM4 C", {{4, "C"}}, 4}, // three cells: skipped
         {2, "12,A\r\n3,B\r\n3,C", {{12, "A"}, {3, "C"}}, 12}, // a later row wins
         {2, "5,A,B\r\n6", {}, 0},
-        {3, "7,", {}, 0},                 // the trailing separator adds no cell
-        {4, ",A", {{0, "A"}}, 0},         // an empty port cell is port 0
+        {3, "7,", {}, 0},                        // the trailing separator adds no cell
+        {4, ",A", {{0, "A"}}, 0},                // an empty port cell is port 0
         {2, "99999999,A\r\n2,B", {{2, "B"}}, 2}, // no modem pool has that port
     };
     for (const Case& c : cases) {
@@ -152,8 +154,9 @@ TEST(Announce, EntriesAndLocations) {
     const AnnounceEntry entry = announceEntryOf("13800138000", 3, "移动-广东-广州");
     EXPECT_EQ(entry.operatorCode, "2");
     EXPECT_EQ(entry.province, "%E5%B9%BF%E4%B8%9C");
-    EXPECT_EQ(announceList({entry}).json().dump(),
-              R"([{"mobile":"13800138000","remark":3,"operator":"2","province":"%E5%B9%BF%E4%B8%9C","city":"%E5%B9%BF%E5%B7%9E"}])");
+    EXPECT_EQ(
+        announceList({entry}).json().dump(),
+        R"([{"mobile":"13800138000","remark":3,"operator":"2","province":"%E5%B9%BF%E4%B8%9C","city":"%E5%B9%BF%E5%B7%9E"}])");
     EXPECT_EQ(offlineList({{"A", 3}}).json().dump(), R"([{"mobile":"A","remark":3}])");
 
     const std::string n = "13800138000";
@@ -161,7 +164,8 @@ TEST(Announce, EntriesAndLocations) {
         R"({"responseHeader":{"status":200},"response":{"13800138000":{"detail":{"operator":"移动","province":"广东","area":[{"city":"广州"}]}}}})";
     EXPECT_EQ(locationFromReply(n, full), "移动-广东-广州");
     EXPECT_EQ(locationFromReply(n, percentEncodeUtf8(full)), "移动-广东-广州"); // decoded first
-    EXPECT_EQ(locationFromReply(n, replaceAll(full, R"("province":"广东",)", "")), "移动-未知-广州");
+    EXPECT_EQ(locationFromReply(n, replaceAll(full, R"("province":"广东",)", "")),
+              "移动-未知-广州");
     EXPECT_EQ(locationFromReply(n, R"({"responseHeader":{"status":404}})"), kUnknownLocation);
     EXPECT_EQ(locationFromReply(n, "<html>"), kUnknownLocation);
     EXPECT_EQ(announceEntryOf(n, 1, kUnknownLocation).operatorCode, "4");
@@ -173,8 +177,8 @@ TEST_F(Passes, FirstPassAnnouncesEachNumberInItsOwnCallAndLeavesEmptyPortsEmpty)
     ASSERT_EQ(kindOne.runPass("COM1 A\r\nCOM3 B", ports), NumberSync::PassEnd::Done);
     EXPECT_EQ(kindOne.rows().size(), 3u);
     EXPECT_EQ(kindOne.rows()[1], NumberRow{});
-    EXPECT_EQ(ports.calls, (std::vector<std::string>{"location A", "first [A@1]", "location B",
-                                                     "first [B@3]"}));
+    EXPECT_EQ(ports.calls,
+              (std::vector<std::string>{"location A", "first [A@1]", "location B", "first [B@3]"}));
     EXPECT_EQ(ports.lines, (std::vector<std::string>{"COM1 A 上线成功", "COM3 B 上线成功",
                                                      "本机所有号码上线成功"}));
     EXPECT_EQ(kindOne.rows()[0].status, "上线成功");

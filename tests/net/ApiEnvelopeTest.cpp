@@ -2,9 +2,9 @@
 
 #include "PlatformSim.h"
 #include "app/Session.h"
-#include "net/HttpRequest.h"
 #include "base/Gbk.h"
 #include "base/json/ScriptJson.h"
+#include "net/HttpRequest.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -277,9 +277,9 @@ TEST_F(Envelope, SimulatorFaultsReachTheCallerAsFailures) {
 
 TEST_F(Envelope, TheSimulatorTakesOrdersFromScripts) {
     // The control endpoints come before the catch-all platform actions.
-    EXPECT_EQ(httpRequest({.url = sim.baseUrl() + "_sim/fault?action=login&kind=notjson&count=1"})
-                  .text,
-              "ok");
+    EXPECT_EQ(
+        httpRequest({.url = sim.baseUrl() + "_sim/fault?action=login&kind=notjson&count=1"}).text,
+        "ok");
     JMap fields;
     fields.CreateByDatas({{"userName", "demo"}, {"password", base64OfGbk("demo123")}});
     EXPECT_EQ(callFormApi(session, "login", fields).Count(), 0); // the page, not JSON

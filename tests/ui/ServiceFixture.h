@@ -52,7 +52,8 @@ protected:
     std::vector<std::string> listRow(int row) {
         QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
         std::vector<std::string> cells;
-        for (int c = 0; item && c < 5; ++c) cells.push_back(item->text(c).toStdString());
+        for (int c = 0; item && c < 5; ++c)
+            cells.push_back(item->text(c).toStdString());
         return cells;
     }
     struct Look {

@@ -35,8 +35,8 @@ TEST_F(Service, TheButtonsAndThePaneFollowTheServiceFromStartToStop) {
     ASSERT_TRUE(logShows("本机所有号码上线成功"));
     EXPECT_NE(log().find("执行路径：C:\\Modem\\"), std::string::npos);
     ASSERT_TRUE(waitUntil([&] { return listRow(1).size() == 5 && listRow(1)[4] == "上线成功"; }));
-    EXPECT_EQ(listRow(0), (std::vector<std::string>{"1", "COM1", "13800138000", "移动-广东-广州",
-                                                    "上线成功"}));
+    EXPECT_EQ(listRow(0),
+              (std::vector<std::string>{"1", "COM1", "13800138000", "移动-广东-广州", "上线成功"}));
     EXPECT_EQ(sim.state().onlineNumbers(token).size(), 2u);
 
     // The platform answers slowly, so the stop is seen under way.
@@ -125,7 +125,9 @@ TEST_F(Service, AProgramThatEndsMidServiceStillLetsTheStopComplete) {
     EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
 }
 
-TEST_F(ServiceWithShortStop, APlatformThatIsGoneLetsTheStopEndAndTheNextLoginTakesTheNumbersOffline) {    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+TEST_F(ServiceWithShortStop,
+       APlatformThatIsGoneLetsTheStopEndAndTheNextLoginTakesTheNumbersOffline) {
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
     view()->startButton->click();
     ASSERT_TRUE(logShows("本机所有号码上线成功"));
     ASSERT_EQ(sim.state().onlineNumbers(token).size(), 1u);

@@ -2,9 +2,9 @@
 // boxes and a window flow whose exit and browser are recorded, not real.
 #pragma once
 
+#include "FakeModemPool.h"
 #include "PlatformSim.h"
 #include "app/Deployment.h"
-#include "FakeModemPool.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/InputBox.h"
 #include "ui/shell/MessageBox.h"

@@ -8,8 +8,8 @@
 #include "bridge/IntakePositions.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -53,12 +53,14 @@ protected:
     }
     std::string lines(int from, int to) {
         std::string text;
-        for (int i = from; i <= to; ++i) text += line("验证码" + std::to_string(i) + "，请勿泄露");
+        for (int i = from; i <= to; ++i)
+            text += line("验证码" + std::to_string(i) + "，请勿泄露");
         return text;
     }
     std::vector<std::string> received() {
         std::vector<std::string> texts;
-        for (const sim::ReceivedSms& sms : sim.state().receivedSms()) texts.push_back(sms.message);
+        for (const sim::ReceivedSms& sms : sim.state().receivedSms())
+            texts.push_back(sms.message);
         return texts;
     }
     bool receivedCount(size_t count, int timeoutMs = 10000) {
@@ -66,7 +68,8 @@ protected:
     }
     std::vector<std::string> codes(int from, int to) {
         std::vector<std::string> texts;
-        for (int i = from; i <= to; ++i) texts.push_back("验证码" + std::to_string(i) + "，请勿泄露");
+        for (int i = from; i <= to; ++i)
+            texts.push_back("验证码" + std::to_string(i) + "，请勿泄露");
         return texts;
     }
     void startService() {
@@ -136,12 +139,15 @@ protected:
     QTcpServer server;
 };
 
-
 } // namespace
 
-TEST_F(RecordIntake, EachLookTakesTheNewLinesOnce) { takesNewLinesOfEachLook(); }
+TEST_F(RecordIntake, EachLookTakesTheNewLinesOnce) {
+    takesNewLinesOfEachLook();
+}
 
-TEST_F(RecordIntakePollOnly, EachLookTakesTheNewLinesOnce) { takesNewLinesOfEachLook(); }
+TEST_F(RecordIntakePollOnly, EachLookTakesTheNewLinesOnce) {
+    takesNewLinesOfEachLook();
+}
 
 TEST_F(RecordIntake, AnUploadedSmsIsLoggedWithItsPriceAndTheBalanceShown) {
     sim.state().setSmsPrice("0.5");
@@ -151,9 +157,9 @@ TEST_F(RecordIntake, AnUploadedSmsIsLoggedWithItsPriceAndTheBalanceShown) {
     EXPECT_EQ(received()[0], "您的验证码是1234，5分钟内有效,请勿泄露"); // commas kept
     EXPECT_TRUE(logShows("[短信上传成功] [+0.5元] COM1 " + kNumber +
                          " 您的验证码是1234，5分钟内有效,请勿泄露"));
-    const std::string balance =
-        "余额：" + formatMoney(sim.state().account("demo").balance) + "元";
-    ASSERT_TRUE(waitUntil([&] { return main->paneText(ui::Pane::Balance).toStdString() == balance; }));
+    const std::string balance = "余额：" + formatMoney(sim.state().account("demo").balance) + "元";
+    ASSERT_TRUE(
+        waitUntil([&] { return main->paneText(ui::Pane::Balance).toStdString() == balance; }));
 }
 
 TEST_F(RecordIntake, NothingIsLostWhileThePlatformIsAwayAndNothingIsSentTwice) {
@@ -214,8 +220,8 @@ TEST_F(SocketIntake, PushedMessagesAreFramedAndUploadedInOrder) {
     program->flush();
     ASSERT_TRUE(waitUntil([&] { return received().size() >= 3; }));
     waitUntil([] { return false; }, 800);
-    EXPECT_EQ(received(), (std::vector<std::string>{kNumber + " 一", kNumber + " 二",
-                                                    kNumber + " 三,3"}));
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{kNumber + " 一", kNumber + " 二", kNumber + " 三,3"}));
     EXPECT_TRUE(logShows("] COM5 " + kNumber + " 三,3"));
 
     // After a stop the connection stays, and what it brings is still uploaded.
@@ -255,9 +261,9 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("POOLBRIDGE_CONFIG_DIR", configDir);
         process_.setProcessEnvironment(env);
-        process_.start(POOLBRIDGE_SERVICE_DRIVER, {QString::fromStdString(server),
-                                                   QString::fromStdString(folder),
-                                                   QString::fromStdString(number)});
+        process_.start(POOLBRIDGE_SERVICE_DRIVER,
+                       {QString::fromStdString(server), QString::fromStdString(folder),
+                        QString::fromStdString(number)});
     }
     ~Driver() { kill(); }
     bool online() {
@@ -286,8 +292,8 @@ TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
     shell.reset(); // the client runs in the driver's process here
     settle();
     const QString config = configDir.path();
-    auto driver = std::make_unique<Driver>(sim.baseUrl(), folder.path().toStdString(), kNumber,
-                                           config);
+    auto driver =
+        std::make_unique<Driver>(sim.baseUrl(), folder.path().toStdString(), kNumber, config);
     ASSERT_TRUE(driver->online());
     append(lines(1, 3));
     ASSERT_TRUE(receivedCount(3));

@@ -37,8 +37,7 @@ protected:
             waitUntil([&] { return !engine().detecting(); }, 30000);
             if (engine().state() != ServiceState::Running) waitUntil([] { return false; }, 500);
         }
-        return engine().state() == ServiceState::Running &&
-               logShows("本机所有号码上线成功", 30000);
+        return engine().state() == ServiceState::Running && logShows("本机所有号码上线成功", 30000);
     }
     // The number calls from the given one on.
     std::vector<std::string> callsFrom(size_t first) {
@@ -49,7 +48,9 @@ protected:
         return waitUntil([&] { return numberCalls().size() >= count; }, timeoutMs);
     }
     // A few passes' time, in which nothing is expected to happen.
-    void passesGoBy() { waitUntil([] { return false; }, 3000); }
+    void passesGoBy() {
+        waitUntil([] { return false; }, 3000);
+    }
     bool stop() {
         view()->stopButton->click();
         return waitForState(ServiceState::Stopped, 40000);
@@ -74,9 +75,9 @@ TEST_P(EachKind, IsDetectedAndItsNumbersAnnounced) {
     // 叮叮摩卡 writes its number file when it starts: not the one of an earlier run.
     const fs::path numberFile = doublesDir() / c.program / "当前端口本机号文件.txt";
     fs::remove(numberFile);
-    DoubleProgram program(doubleExe(c.program), work,
-                          {doubleRow("COM1", "13800000001", c.kind),
-                           doubleRow("COM3", "13800000003", c.kind)});
+    DoubleProgram program(
+        doubleExe(c.program), work,
+        {doubleRow("COM1", "13800000001", c.kind), doubleRow("COM3", "13800000003", c.kind)});
     if (c.kind == kDingDingMoka) {
         ASSERT_TRUE(eventually([&] { return fs::exists(numberFile); }));
     }
@@ -100,7 +101,8 @@ TEST_P(EachKind, IsDetectedAndItsNumbersAnnounced) {
 // socket, commas inside the text kept).
 TEST_P(EachKind, ReceivesAnSmsAndUploadsItOnce) {
     const KindCase c = GetParam();
-    fs::remove_all(doublesDir() / c.program / (c.kind == kDingDingMoka ? "接收记录" : "总保存记录"));
+    fs::remove_all(doublesDir() / c.program /
+                   (c.kind == kDingDingMoka ? "接收记录" : "总保存记录"));
     const fs::path numberFile = doublesDir() / c.program / "当前端口本机号文件.txt";
     fs::remove(numberFile);
     DoubleProgram program(doubleExe(c.program), work, {doubleRow("COM1", "13800000001", c.kind)});
@@ -120,57 +122,67 @@ TEST_P(EachKind, ReceivesAnSmsAndUploadsItOnce) {
     ASSERT_TRUE(stop());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
-                         ::testing::Values(KindCase{"叮叮摩卡", kDingDingMoka},
-                                           KindCase{"CoolCard", kCoolCard},
-                                           KindCase{"新酷卡", kNewCoolCard},
-                                           KindCase{"PowerMMS", kPowerMms}),
-                         [](const auto& kindCase) { return "Kind" + std::to_string(kindCase.param.kind); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EachKind,
+    ::testing::Values(KindCase{"叮叮摩卡", kDingDingMoka}, KindCase{"CoolCard", kCoolCard},
+                      KindCase{"新酷卡", kNewCoolCard}, KindCase{"PowerMMS", kPowerMms}),
+    [](const auto& kindCase) { return "Kind" + std::to_string(kindCase.param.kind); });
 
 TEST_F(ServiceUnderWine, LaterPassesFollowTheProgramsPorts) {
     auto rows = [](const std::vector<std::pair<std::string, std::string>>& ports) {
         std::vector<std::string> out;
-        for (const auto& [port, number] : ports) out.push_back(doubleRow(port, number));
+        for (const auto& [port, number] : ports)
+            out.push_back(doubleRow(port, number));
         return out;
     };
     DoubleProgram program(doubleExe("PowerMMS"), work,
-                          rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
-                                {"COM3", "13800000003"}, {"COM5", "13800000005"},
+                          rows({{"COM1", "13800000001"},
+                                {"COM2", "13800000002"},
+                                {"COM3", "13800000003"},
+                                {"COM5", "13800000005"},
                                 {"COM8", "13800000008"}}));
     ASSERT_TRUE(startAndWaitForFirstPass());
     ASSERT_EQ(numberCalls().size(), 5u);
 
     // The number on port 3 changes: withdrawn and its successor announced in one pair.
-    program.setRows(rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
-                          {"COM3", "13900000003"}, {"COM5", "13800000005"},
+    program.setRows(rows({{"COM1", "13800000001"},
+                          {"COM2", "13800000002"},
+                          {"COM3", "13900000003"},
+                          {"COM5", "13800000005"},
                           {"COM8", "13800000008"}}));
     ASSERT_TRUE(waitForCalls(7));
-    EXPECT_EQ(callsFrom(5),
-              (std::vector<std::string>{"downloadMobile 13800000003@3",
-                                        "uploadMobile first 13900000003@3"}));
+    EXPECT_EQ(callsFrom(5), (std::vector<std::string>{"downloadMobile 13800000003@3",
+                                                      "uploadMobile first 13900000003@3"}));
 
     // A number on the empty port 4 shows as going online and waits.
-    program.setRows(rows({{"COM1", "13800000001"}, {"COM2", "13800000002"},
-                          {"COM3", "13900000003"}, {"COM4", "13800000004"},
-                          {"COM5", "13800000005"}, {"COM8", "13800000008"}}));
-    ASSERT_TRUE(waitUntil([&] { return listRow(3).size() == 5 && listRow(3)[2] == "13800000004"; }));
+    program.setRows(rows({{"COM1", "13800000001"},
+                          {"COM2", "13800000002"},
+                          {"COM3", "13900000003"},
+                          {"COM4", "13800000004"},
+                          {"COM5", "13800000005"},
+                          {"COM8", "13800000008"}}));
+    ASSERT_TRUE(
+        waitUntil([&] { return listRow(3).size() == 5 && listRow(3)[2] == "13800000004"; }));
     EXPECT_EQ(listRow(3)[4], "正在上线");
     passesGoBy();
     EXPECT_EQ(numberCalls().size(), 7u);
 
     // The number on port 2 goes: withdrawn, and the waiting one goes out with it.
-    program.setRows(rows({{"COM1", "13800000001"}, {"COM3", "13900000003"},
-                          {"COM4", "13800000004"}, {"COM5", "13800000005"},
+    program.setRows(rows({{"COM1", "13800000001"},
+                          {"COM3", "13900000003"},
+                          {"COM4", "13800000004"},
+                          {"COM5", "13800000005"},
                           {"COM8", "13800000008"}}));
     ASSERT_TRUE(waitForCalls(9));
-    EXPECT_EQ(callsFrom(7),
-              (std::vector<std::string>{"downloadMobile 13800000002@2",
-                                        "uploadMobile first 13800000004@4"}));
+    EXPECT_EQ(callsFrom(7), (std::vector<std::string>{"downloadMobile 13800000002@2",
+                                                      "uploadMobile first 13800000004@4"}));
     ASSERT_TRUE(waitUntil([&] { return listRow(1)[2].empty(); }));
 
     // The ports shrink from 8 to 5: the rows stay, port 8's number is withdrawn.
-    program.setRows(rows({{"COM1", "13800000001"}, {"COM3", "13900000003"},
-                          {"COM4", "13800000004"}, {"COM5", "13800000005"}}));
+    program.setRows(rows({{"COM1", "13800000001"},
+                          {"COM3", "13900000003"},
+                          {"COM4", "13800000004"},
+                          {"COM5", "13800000005"}}));
     ASSERT_TRUE(waitForCalls(11));
     EXPECT_EQ(callsFrom(9),
               (std::vector<std::string>{"downloadMobile 13800000008@8", "uploadMobile first"}));
@@ -211,7 +223,7 @@ TEST_F(ServiceUnderWine, AProgramKilledMidServiceLetsTheStopComplete) {
     stopping.start();
     ASSERT_TRUE(stop());
     EXPECT_LT(stopping.elapsed(), 20000);
-    EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800000001@1",
-                                                       "downloadAllMobile"}));
+    EXPECT_EQ(numberCalls(),
+              (std::vector<std::string>{"uploadMobile first 13800000001@1", "downloadAllMobile"}));
     EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
 }

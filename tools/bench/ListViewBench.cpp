@@ -111,8 +111,12 @@ bool measure(const fs::path& exe, const char* label, const fs::path& rows, bool 
                     "waited messages");
         for (int n : {64, 256, 512}) {
             std::vector<std::string> slow, fast;
-            double slowMs = medianMs(9, [&] { slow = host.readCellsOneByOne(n, {0, 3}).value_or(std::vector<std::string>()); });
-            double fastMs = medianMs(9, [&] { fast = host.readCells(n, {0, 3}).value_or(std::vector<std::string>()); });
+            double slowMs = medianMs(9, [&] {
+                slow = host.readCellsOneByOne(n, {0, 3}).value_or(std::vector<std::string>());
+            });
+            double fastMs = medianMs(9, [&] {
+                fast = host.readCells(n, {0, 3}).value_or(std::vector<std::string>());
+            });
             double floorMs = medianMs(9, [&] { host.sendCountMessages(2 * n); });
             std::printf("%6d %12.1f %12.1f %10s %16.1f\n", n, slowMs, fastMs,
                         slow == fast ? "yes" : "NO", floorMs);

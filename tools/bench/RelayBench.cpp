@@ -8,6 +8,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 
+#include "EventLoopWait.h"
 #include "app/Deployment.h"
 #include "base/Gbk.h"
 #include "bridge/ServiceEngine.h"
@@ -39,25 +40,19 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kPorts = 64;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return pb::bench::waitFor(done, timeoutMs, 1);
 }
 
-std::string number(int port) { return "138" + std::to_string(10000000 + port); }
+std::string number(int port) {
+    return "138" + std::to_string(10000000 + port);
+}
 
 void append(const QTemporaryDir& folder, int port, const std::string& text) {
-    QFile file(folder.filePath(QString::fromStdString("总保存记录/短信接收记录-COM" +
-                                                      std::to_string(port) + ".txt")));
+    QFile file(folder.filePath(
+        QString::fromStdString("总保存记录/短信接收记录-COM" + std::to_string(port) + ".txt")));
     file.open(QIODevice::Append);
-    file.write(QByteArray::fromStdString(
-        pb::encodeGbk("10086,2019-03-08 12:00:00,COM" + std::to_string(port) + "," + text + "\r\n")));
+    file.write(QByteArray::fromStdString(pb::encodeGbk(
+        "10086,2019-03-08 12:00:00,COM" + std::to_string(port) + "," + text + "\r\n")));
 }
 
 struct Run {
@@ -73,10 +68,12 @@ Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
     QDir(folder.path()).mkpath("总保存记录");
     auto pool = std::make_shared<pb::sim::FakeModemPool>();
     std::vector<std::pair<std::string, std::string>> rows;
-    for (int p = 1; p <= kPorts; ++p) rows.emplace_back("COM" + std::to_string(p), number(p));
+    for (int p = 1; p <= kPorts; ++p)
+        rows.emplace_back("COM" + std::to_string(p), number(p));
     pool->run(pb::kCoolCard, rows, folder.path().toStdString());
     // Every port has had a look at its (empty) file: the first-look cap is out of the way.
-    for (int p = 1; p <= kPorts; ++p) append(folder, p, "准备");
+    for (int p = 1; p <= kPorts; ++p)
+        append(folder, p, "准备");
 
     pb::ui::ShellOptions options;
     options.exitHandler = [](int) {};
@@ -121,9 +118,8 @@ Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
             lastAppend = SteadyClock::now();
         }
     if (waitFor([&] { return sim.state().receivedSmsCount() >= seen + 5 * kPorts; }, 30000))
-        run.burstMs = std::chrono::duration<double, std::milli>(sim.state().lastSmsAt() -
-                                                                lastAppend)
-                          .count();
+        run.burstMs =
+            std::chrono::duration<double, std::milli>(sim.state().lastSmsAt() - lastAppend).count();
     main->serviceView()->stopButton->click();
     waitFor([&] { return main->engine().state() == pb::ServiceState::Stopped; }, 30000);
     return run;
@@ -157,8 +153,7 @@ int main(int argc, char** argv) {
     const Run watched = measure(sim, true, count);
     const Run polled = measure(sim, false, count);
     std::printf("SMS relay, record file to platform, %d ports (ms)\n", kPorts);
-    std::printf("%-28s %6s %8s %8s %8s %14s\n", "", "SMS", "p50", "p99", "max",
-                "64x5 burst");
+    std::printf("%-28s %6s %8s %8s %8s %14s\n", "", "SMS", "p50", "p99", "max", "64x5 burst");
     report("file watcher and poll", watched);
     report("one-second poll alone", polled);
     return 0;

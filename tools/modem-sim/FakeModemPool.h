@@ -11,8 +11,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pb::sim {
@@ -22,8 +22,8 @@ public:
     struct Program {
         long pid = 0;
         std::string listClass;
-        std::string executablePath; // a Windows path
-        std::string localDirectory; // what the program's directory is here
+        std::string executablePath;                 // a Windows path
+        std::string localDirectory;                 // what the program's directory is here
         std::vector<std::vector<std::string>> rows; // five cells a row, GBK bytes
     };
 
@@ -109,7 +109,9 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         const Program* p = attached();
         if (!p || !answering_ || row < 0 || row >= static_cast<int>(p->rows.size())) return {};
-        return column >= 0 && column < 5 ? p->rows[static_cast<size_t>(row)][static_cast<size_t>(column)] : "";
+        return column >= 0 && column < 5
+                   ? p->rows[static_cast<size_t>(row)][static_cast<size_t>(column)]
+                   : "";
     }
     std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
                                                       int = 260) override {
@@ -137,7 +139,9 @@ private:
             if (p.pid == pid) return &p;
         return nullptr;
     }
-    const Program* attached() const { return attachedKind_ ? programOf(100 + attachedKind_) : nullptr; }
+    const Program* attached() const {
+        return attachedKind_ ? programOf(100 + attachedKind_) : nullptr;
+    }
 
     void setRowsLocked(int kind, const std::vector<std::pair<std::string, std::string>>& rows) {
         auto it = programs_.find(modemPoolProgram(kind)->processName);

@@ -41,9 +41,8 @@ Json locationOf(const std::string& tel) {
                                         {"133", "电信", "上海", "上海"},
                                         {"189", "中国电信", "四川", "成都"}};
     static constexpr std::pair<const char*, const char*> kOtherPlaces[] = {
-        {"江苏", "南京"}, {"山东", "济南"}, {"湖北", "武汉"}, {"湖南", "长沙"},
-        {"河南", "郑州"}, {"福建", "福州"}, {"陕西", "西安"}, {"辽宁", "沈阳"},
-        {"云南", "昆明"}, {"重庆", "重庆"}};
+        {"江苏", "南京"}, {"山东", "济南"}, {"湖北", "武汉"}, {"湖南", "长沙"}, {"河南", "郑州"},
+        {"福建", "福州"}, {"陕西", "西安"}, {"辽宁", "沈阳"}, {"云南", "昆明"}, {"重庆", "重庆"}};
     auto answer = [&](const char* op, const char* province, const char* city) {
         Json reply;
         reply["responseHeader"] = {{"status", 200}, {"time", 1552020000}};
@@ -51,8 +50,9 @@ Json locationOf(const std::string& tel) {
             {"operator", op}, {"province", province}, {"area", {{{"city", city}}}}};
         return reply;
     };
-    const bool mobile = tel.size() == 11 && tel[0] == '1' &&
-                        std::all_of(tel.begin(), tel.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool mobile =
+        tel.size() == 11 && tel[0] == '1' &&
+        std::all_of(tel.begin(), tel.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!mobile) {
         Json reply;
         reply["responseHeader"] = {{"status", 404}};
@@ -61,11 +61,13 @@ Json locationOf(const std::string& tel) {
     for (const Place& p : kPlaces)
         if (tel.rfind(p.prefix, 0) == 0) return answer(p.op, p.province, p.city);
     const std::string prefix = tel.substr(0, 3);
-    static const std::set<std::string> kUnicom = {"130", "131", "132", "145", "155",
-                                                  "156", "166", "175", "176", "185", "186"};
+    static const std::set<std::string> kUnicom = {"130", "131", "132", "145", "155", "156",
+                                                  "166", "175", "176", "185", "186"};
     static const std::set<std::string> kTelecom = {"133", "149", "153", "173", "177",
                                                    "180", "181", "189", "199"};
-    const char* op = kUnicom.count(prefix) ? "中国联通" : kTelecom.count(prefix) ? "中国电信" : "中国移动";
+    const char* op = kUnicom.count(prefix)    ? "中国联通"
+                     : kTelecom.count(prefix) ? "中国电信"
+                                              : "中国移动";
     const auto& place = kOtherPlaces[static_cast<size_t>(tel[3] - '0')];
     return answer(op, place.first, place.second);
 }

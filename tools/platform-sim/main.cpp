@@ -11,7 +11,9 @@
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+    gStop = 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!gStop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     sim.stop();
     return 0;
 }

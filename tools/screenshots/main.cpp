@@ -95,10 +95,10 @@ int main(int argc, char** argv) {
     QTemporaryDir records;
     QDir(records.path()).mkpath("总保存记录");
     auto modemPool = std::make_shared<pb::sim::FakeModemPool>();
-    modemPool->run(pb::kCoolCard,
-                   {{"COM1", "13800138001"}, {"COM2", "13012345672"}, {"COM3", ""},
-                    {"COM4", "18912345674"}},
-                   records.path().toStdString());
+    modemPool->run(
+        pb::kCoolCard,
+        {{"COM1", "13800138001"}, {"COM2", "13012345672"}, {"COM3", ""}, {"COM4", "18912345674"}},
+        records.path().toStdString());
 
     pb::ui::ShellOptions options;
     options.exitHandler = [](int) {};
@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
         QFile record(records.filePath("总保存记录/短信接收记录-COM2.txt"));
         record.open(QIODevice::Append);
         record.write(QByteArray::fromStdString(pb::encodeGbk(
-            "10086,2019-03-08 12:00:00,COM2,【京东】您的验证码是482916，5分钟内有效，请勿泄露。\r\n")));
+            "10086,2019-03-08 "
+            "12:00:00,COM2,【京东】您的验证码是482916，5分钟内有效，请勿泄露。\r\n")));
     }
     waitFor([&] { return !sim.state().receivedSms().empty(); });
     settle(1200); // the drain and the balance pane

@@ -101,14 +101,16 @@ bool NumberSync::announceFirst(NumberSyncPorts& ports) {
 
 bool NumberSync::repeat(NumberSyncPorts& ports) {
     const std::int64_t now = clock_.monotonicMs();
-    for (NumberRow& row : rows_) row.announcedAt = now;
+    for (NumberRow& row : rows_)
+        row.announcedAt = now;
     publish(ports);
     const JMap reply = ports.uploadMobileRepeat();
     if (abandoned(reply, ports)) return false;
     first_.clear();
     interval_ = kReannounceMs;
     const std::string status = reply.GetString("status");
-    if (status != "0") ports.log(status.empty() ? "[错误] 二次号码上传失败" : reply.GetString("message"));
+    if (status != "0")
+        ports.log(status.empty() ? "[错误] 二次号码上传失败" : reply.GetString("message"));
     return true;
 }
 

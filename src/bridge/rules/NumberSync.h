@@ -19,8 +19,8 @@ namespace pb {
 // Row r (from 1) of the number list always stands for port COM r.
 struct NumberRow {
     std::string number;
-    std::string location; // operator-province-city
-    std::string status;    // "正在上线", then what the platform said
+    std::string location;         // operator-province-city
+    std::string status;           // "正在上线", then what the platform said
     std::int64_t announcedAt = 0; // the clock's milliseconds of the last announce
     // The platform took the announce of this number: its SMS may go now
     // (the platform refuses the SMS of a number it does not have online).

@@ -9,8 +9,7 @@ UploadOutcome uploadOutcome(const JMap& reply, const std::string& port, const st
     const std::string sms = port + " " + number + " " + text;
     if (status.empty()) return {UploadOutcome::Kind::Retry, message + sms, {}};
     if (status != "0") return {UploadOutcome::Kind::Refused, message + sms, {}};
-    return {UploadOutcome::Kind::Uploaded,
-            message + "[+" + reply.GetString("price") + "元] " + sms,
+    return {UploadOutcome::Kind::Uploaded, message + "[+" + reply.GetString("price") + "元] " + sms,
             "余额：" + reply.GetString("balance") + "元"};
 }
 

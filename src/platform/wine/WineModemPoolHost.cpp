@@ -210,15 +210,14 @@ std::optional<std::string> WineModemPoolHost::ask(const std::string& line) {
                 helper_->answered = again.has_value();
             }
         }
-        auto reply =
-            helper_->request(line, helper_->answered ? setup_.replyTimeout : setup_.startTimeout,
-                         interrupted_);
+        auto reply = helper_->request(
+            line, helper_->answered ? setup_.replyTimeout : setup_.startTimeout, interrupted_);
         if (reply && startsWith(*reply, "ok")) {
             helper_->answered = true;
             return reply->size() > 3 ? reply->substr(3) : std::string();
         }
         if (reply) return std::nullopt; // the helper refused the request itself
-        helper_.reset(); // dead or silent: start a fresh one once
+        helper_.reset();                // dead or silent: start a fresh one once
         if (interrupted_) break;
     }
     return std::nullopt;

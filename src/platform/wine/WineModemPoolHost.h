@@ -50,8 +50,8 @@ public:
 
     // readCells the per-cell way (two blocks allocated, written, read and
     // freed for every cell), for measuring against the batched read.
-    std::optional<std::vector<std::string>> readCellsOneByOne(int rows, const std::vector<int>& columns,
-                                               int bufferSize = 260);
+    std::optional<std::vector<std::string>>
+    readCellsOneByOne(int rows, const std::vector<int>& columns, int bufferSize = 260);
 
     // Sends the item-count message n times inside the helper: the bare cost
     // of the cross-process round trips, for measuring.
@@ -70,7 +70,8 @@ private:
     // One request; the words after "ok", or nothing when the helper is gone.
     std::optional<std::string> ask(const std::string& line);
     std::optional<std::vector<std::string>> cellsRequest(const std::string& verb, int rows,
-                                          const std::vector<int>& columns, int bufferSize);
+                                                         const std::vector<int>& columns,
+                                                         int bufferSize);
 
     WineSetup setup_;
     std::atomic<bool> interrupted_{false};
