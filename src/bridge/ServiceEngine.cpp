@@ -1,7 +1,6 @@
 #include "bridge/ServiceEngine.h"
 
 #include "app/NumbersOffline.h"
-#include "base/json/ScriptJson.h"
 #include "bridge/ModemSocket.h"
 #include "bridge/NumberWorker.h"
 #include "bridge/rules/RecordLines.h"
@@ -53,7 +52,7 @@ void ServiceEngine::startService() {
     // A Wine helper may take seconds to start: the search runs on the pool.
     pool_.post("detect", [this] {
         ServiceTarget target;
-        target.program = detectModemPool(*setup_.host);
+        if (setup_.host) target.program = detectModemPool(*setup_.host);
         if (const ModemPoolProgram* program = modemPoolProgram(target.program.kind)) {
             target.directory =
                 programDirectory(target.program.executablePath, program->processName);
