@@ -34,17 +34,21 @@ std::string cutTo49Bytes(std::string text) {
     return text;
 }
 
+// Text in single quotes stands as it is (an unclosed quote runs to the end).
+bool takeQuoted(std::string_view picture, size_t& i, std::string& out) {
+    if (picture[i] != '\'') return false;
+    size_t end = picture.find('\'', i + 1);
+    if (end == std::string_view::npos) end = picture.size();
+    out.append(picture.substr(i + 1, end - i - 1));
+    i = end + 1;
+    return true;
+}
+
 std::string renderDate(const DateTime& v, std::string_view picture) {
     std::string out;
     for (size_t i = 0; i < picture.size();) {
         char c = picture[i];
-        if (c == '\'') {
-            size_t end = picture.find('\'', i + 1);
-            if (end == std::string_view::npos) end = picture.size();
-            out.append(picture.substr(i + 1, end - i - 1));
-            i = end + 1;
-            continue;
-        }
+        if (takeQuoted(picture, i, out)) continue;
         size_t n = runLength(picture, i);
         if (c == 'y') {
             out += n >= 3   ? padded(v.year, 4)
@@ -66,13 +70,7 @@ std::string renderTime(const DateTime& v, std::string_view picture, bool force24
     std::string out;
     for (size_t i = 0; i < picture.size();) {
         char c = picture[i];
-        if (c == '\'') {
-            size_t end = picture.find('\'', i + 1);
-            if (end == std::string_view::npos) end = picture.size();
-            out.append(picture.substr(i + 1, end - i - 1));
-            i = end + 1;
-            continue;
-        }
+        if (takeQuoted(picture, i, out)) continue;
         size_t n = runLength(picture, i);
         size_t width = n >= 2 ? 2 : 1;
         if (c == 'H' || (c == 'h' && force24)) {
