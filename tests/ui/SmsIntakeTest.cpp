@@ -76,6 +76,16 @@ protected:
         view()->startButton->click();
         ASSERT_TRUE(logShows("本机所有号码上线成功"));
     }
+    // The position of the port's last line is on the disk: the client knows
+    // the platform has every line so far. (An SMS whose reply is still on its
+    // way when the program ends may go twice: the platform took it, the
+    // client never heard.)
+    bool caughtUp(int lines) {
+        return waitUntil([&] {
+            return IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
+                       .position("C:\\Modem\\", 1) == lines;
+        });
+    }
 
     // The looks of one port's file, each taking what is new once.
     void takesNewLinesOfEachLook() {
@@ -183,6 +193,7 @@ TEST_F(RecordIntake, ARestartResumesWhereTheLastRunStopped) {
     startService();
     append(lines(1, 3));
     ASSERT_TRUE(receivedCount(3));
+    ASSERT_TRUE(caughtUp(3));
     // The program ends, SMS arrive while it is closed, and it starts again.
     shell.reset();
     settle();
@@ -297,11 +308,7 @@ TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
     ASSERT_TRUE(driver->online());
     append(lines(1, 3));
     ASSERT_TRUE(receivedCount(3));
-    // Caught up: the position of the last line is on the disk.
-    ASSERT_TRUE(waitUntil([&] {
-        return IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
-                   .position("C:\\Modem\\", 1) == 3;
-    }));
+    ASSERT_TRUE(caughtUp(3));
 
     // Killed while caught up: nothing is sent again, and what came while it
     // was gone is sent after it starts.
