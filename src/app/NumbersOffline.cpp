@@ -24,10 +24,10 @@ bool writeNotes(const std::vector<NumbersLeftOnline>& notes) {
 
 } // namespace
 
-JMap sendDownloadAllMobile(const ApiContext& api) {
+std::optional<JMap> sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds) {
     JMap fields;
     fields.CreateByDatas({{"token", api.token}, {"machineToken", api.machineToken}});
-    return callFormApi(api, "downloadAllMobile", fields);
+    return callFormApiChecked(api, "downloadAllMobile", fields, timeoutSeconds);
 }
 
 std::vector<NumbersLeftOnline> numbersLeftOnline() {
@@ -66,7 +66,7 @@ int takeLeftNumbersOffline(const ApiContext& api, const std::string& userName) {
         ApiContext old = api;
         old.machineToken = note.machineToken;
         // Any reply that parses will do: the platform has heard of it.
-        if (sendDownloadAllMobile(old).Count() == 0) continue;
+        if (!sendDownloadAllMobile(old)) continue;
         forgetNumbersOnline(note.machineToken);
         ++done;
     }

@@ -8,14 +8,15 @@
 #include "base/json/JsonDocument.h"
 #include "net/ApiEnvelope.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pb {
 
-// One downloadAllMobile exchange (token, machineToken); the reply document,
-// empty when no reply parsed.
-JMap sendDownloadAllMobile(const ApiContext& api);
+// One downloadAllMobile exchange (token, machineToken), waiting
+// `timeoutSeconds` at most (0: 30 seconds); nothing when no reply parsed.
+std::optional<JMap> sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds = 0);
 
 struct NumbersLeftOnline {
     std::string userName;

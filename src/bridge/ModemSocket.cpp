@@ -69,7 +69,7 @@ void ModemSocket::onTrouble() {
     // What was held when the connection went is complete as it stands.
     onQuiet();
     if (!troubleLogged_) {
-        hooks_.log("[错误] 新酷卡SOCKET（127.0.0.1:16908）连接失败或已断开，将每5秒重试；"
+        hooks_.log("[错误] 新酷卡SOCKET（127.0.0.1:16908）连接失败或已断开，服务运行时每5秒重试；"
                    "请在新酷卡中启用SOCKET服务");
         troubleLogged_ = true;
     }

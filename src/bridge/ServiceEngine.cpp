@@ -76,35 +76,44 @@ void ServiceEngine::beginService(const ServiceTarget& target) {
     rememberNumbersOnline(setup_.userName, setup_.api.machineToken);
     if (target.program.kind == kNewCoolCard) openModemSocket();
     log_.appendLog("执行路径：" + target.directory);
+    const int run = ++runs_;
     running_ = true;
     setState(ServiceState::Running);
     pool_.post("numberWorker", [this, target] {
         runNumberWorker(target);
         finishStop();
     });
+    RecordPlace place;
     if (target.program.kind != kNewCoolCard) {
-        const RecordPlace place{target.program.kind, target.directory, target.localDirectory};
-        pool_.post("recordWatcher", [this, place] { runRecordWatcher(place); });
-        if (setup_.watchRecordFiles) watchRecordFolder(place);
+        place = {target.program.kind, target.directory, target.localDirectory};
+        pool_.post("recordWatcher", [this, place, run] { runRecordWatcher(place, run); });
     }
+    watchRecordFolder(setup_.watchRecordFiles ? place : RecordPlace{});
 }
 
-void ServiceEngine::runRecordWatcher(const RecordPlace& place) {
-    while (running_) {
+void ServiceEngine::runRecordWatcher(const RecordPlace& place, int run) {
+    // This run's watcher only: after a stop, a new start has a watcher of its own.
+    auto thisRun = [&] { return running_ && runs_ == run; };
+    while (thisRun()) {
         const std::vector<NumberRow> numbers = rows();
         std::vector<std::pair<int, std::string>> online;
         for (size_t r = 0; r < numbers.size(); ++r)
             if (numbers[r].online) online.emplace_back(static_cast<int>(r + 1), numbers[r].number);
         intake_.pollRecordFiles(place, online);
         // A slow platform slows the polling down instead of piling up tasks.
-        while (pool_.activeTasks("recordFileTask") > 0 && !shuttingDown_)
-            pauseUnlessShuttingDown(kRecordTasksCheck);
-        if (!pauseWhileRunning(kRecordPollPause)) return;
+        while (pool_.activeTasks("recordFileTask") > 0 && thisRun())
+            pauseWhileRunning(kRecordTasksCheck);
+        pauseWhileRunning(kRecordPollPause);
     }
 }
 
 void ServiceEngine::watchRecordFolder(const RecordPlace& place) {
-    if (place.localDirectory.empty()) return;
+    watchedPlace_ = place;
+    if (recordWatcher_) {
+        const QStringList watched = recordWatcher_->files() + recordWatcher_->directories();
+        if (!watched.isEmpty()) recordWatcher_->removePaths(watched);
+    }
+    if (place.kind == 0 || place.localDirectory.empty()) return; // nothing to watch
     if (!recordWatcher_) {
         recordWatcher_ = new QFileSystemWatcher(this);
         connect(recordWatcher_, &QFileSystemWatcher::directoryChanged, this,
@@ -112,15 +121,13 @@ void ServiceEngine::watchRecordFolder(const RecordPlace& place) {
         connect(recordWatcher_, &QFileSystemWatcher::fileChanged, this,
                 &ServiceEngine::recordFileChanged);
     }
-    watchedPlace_ = place;
-    const QStringList watched = recordWatcher_->files() + recordWatcher_->directories();
-    if (!watched.isEmpty()) recordWatcher_->removePaths(watched);
     recordFolderChanged();
 }
 
 // The folder itself (files come and go) and every file in it; the program's
 // folder too until the record folder exists.
 void ServiceEngine::recordFolderChanged() {
+    if (watchedPlace_.kind == 0) return;
     const QString programDir = QString::fromStdString(watchedPlace_.localDirectory);
     const QString folder =
         QDir(programDir).filePath(QString::fromStdString(recordFolder(watchedPlace_.kind)));
@@ -139,7 +146,7 @@ void ServiceEngine::recordFolderChanged() {
 }
 
 void ServiceEngine::recordFileChanged(const QString& path) {
-    if (!running_) return;
+    if (!running_ || watchedPlace_.kind == 0) return;
     const std::vector<NumberRow> numbers = rows();
     for (size_t r = 0; r < numbers.size(); ++r) {
         const int port = static_cast<int>(r + 1);
@@ -179,10 +186,10 @@ void ServiceEngine::requestStop() {
 
 void ServiceEngine::finishStop() {
     publishRows({});
-    const JMap reply = takeNumbersOffline();
+    const std::optional<JMap> reply = takeNumbersOffline();
     if (shuttingDown_) return; // the program ends; the note stays for the next login
-    if (reply.Count() > 0) {
-        log_.appendLog(reply.GetString("message"));
+    if (reply) {
+        log_.appendLog(reply->GetString("message"));
         forgetNumbersOnline(setup_.api.machineToken);
     } else {
         log_.appendLog("[错误] 无法连接平台，本机号码未能下线；下次登录后将自动下线");
@@ -190,13 +197,17 @@ void ServiceEngine::finishStop() {
     back_.post([this] { setState(ServiceState::Stopped); });
 }
 
-JMap ServiceEngine::takeNumbersOffline() {
-    // Tried about once a second for a while; a platform that stays away
-    // must not keep the merchant from ever closing the program.
+std::optional<JMap> ServiceEngine::takeNumbersOffline() {
+    // Tried about once a second for a while, each try within what is left of
+    // that while: a platform that stays away, or answers nothing, must not
+    // keep the merchant from ever closing the program.
     const auto giveUpAt = std::chrono::steady_clock::now() + setup_.offlineAttempts;
     for (;;) {
-        JMap reply = sendDownloadAllMobile(setup_.api);
-        if (reply.Count() > 0 || shuttingDown_) return reply;
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            giveUpAt - std::chrono::steady_clock::now());
+        std::optional<JMap> reply =
+            sendDownloadAllMobile(setup_.api, static_cast<int>(std::max<long long>(1, left.count())));
+        if (reply || shuttingDown_) return reply;
         if (std::chrono::steady_clock::now() + kOfflineRetryPause > giveUpAt) return reply;
         log_.appendLog("[错误] 本机号码下线失败，1秒后重试");
         pauseUnlessShuttingDown(kOfflineRetryPause);

@@ -110,10 +110,10 @@ private:
     void runNumberWorker(const ServiceTarget& target);
     // On the worker that ran the number worker, once it has ended.
     void finishStop();
-    JMap takeNumbersOffline();
+    std::optional<JMap> takeNumbersOffline();
     void setState(ServiceState state);
     // The SMS intake of the kinds that keep record files.
-    void runRecordWatcher(const RecordPlace& place);
+    void runRecordWatcher(const RecordPlace& place, int run);
     void watchRecordFolder(const RecordPlace& place);
     void recordFolderChanged();
     void recordFileChanged(const QString& path);
@@ -132,6 +132,7 @@ private:
     bool detecting_ = false;
 
     std::atomic<bool> running_{false};
+    std::atomic<int> runs_{0}; // services started so far
     std::atomic<bool> shuttingDown_{false};
     std::mutex waitLock_;
     std::condition_variable wake_;

@@ -15,6 +15,7 @@ namespace pb {
 namespace {
 using namespace std::chrono_literals;
 constexpr auto kRetryPause = 1000ms;
+constexpr long long kLookAgain = -2; // a size no file has: the next poll looks
 
 JMap sendUploadMessage(const ApiContext& api, const std::string& number, const std::string& text) {
     const JMap fields =
@@ -52,13 +53,13 @@ void SmsIntake::pollRecordFiles(const RecordPlace& place,
     for (const auto& [port, number] : ports) {
         const QFileInfo info(QString::fromStdString(recordFilePath(place, port)));
         const long long size = info.exists() ? info.size() : -1;
+        if (size < 0) continue; // no file: nothing to take
         {
             std::lock_guard<std::mutex> guard(portsLock_);
             auto it = ports_.find(port);
             if (it != ports_.end() && it->second.lastSize == size &&
                 it->second.place.directory == place.directory)
                 continue;
-            if (it == ports_.end() && size < 0) continue; // no file, never looked at
         }
         requestRecordTask(place, port, number);
     }
@@ -97,22 +98,35 @@ bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::
     const long long size = info.exists() ? info.size() : -1;
     {
         std::lock_guard<std::mutex> guard(portsLock_);
-        PortTask& task = ports_[port];
+        const PortTask& task = ports_[port];
         if (size == task.lastSize && positions_.position(place.directory, port)) return true;
-        task.lastSize = size;
     }
     const auto bytes = readWholeFile(path);
-    if (!bytes) return true;
+    if (!bytes) return true; // the size stays unseen: the next poll reads it again
+    const long long read = static_cast<long long>(bytes->size());
     // Lines written while this look uploads get a look of their own at once:
     // the change that announced them may have come before this look began.
     const auto lookAgainIfGrown = qScopeGuard([&] {
-        if (QFileInfo(QString::fromStdString(path)).size() > static_cast<qint64>(bytes->size()))
-            lookAgain(port);
+        if (QFileInfo(QString::fromStdString(path)).size() > read) lookAgain(port);
     });
     const std::string text = trimLineBreaks(decodeTextFile(*bytes));
+    int lines = text.empty() ? 0 : recordLineCount(text);
+    {
+        std::lock_guard<std::mutex> guard(portsLock_);
+        PortTask& task = ports_[port];
+        task.lastSize = read;
+        // A last line without its line break may be half written (a look can
+        // come as soon as the file changes): it waits for its line break, or
+        // for a look that finds the file as it was.
+        const bool unfinished = !bytes->empty() && bytes->back() != '\n';
+        if (unfinished && lines > 0 && task.heldAt != read) {
+            --lines;
+            task.heldAt = read;
+            task.lastSize = kLookAgain;
+        }
+    }
     if (text.empty()) return true;
 
-    const int lines = recordLineCount(text);
     const LookRange range = lookRange(lines, positions_.position(place.directory, port));
     const std::string portName = "COM" + std::to_string(port);
     for (int i = range.first; i <= range.last; ++i) {

@@ -59,6 +59,7 @@ private:
         RecordPlace place;
         std::string number;
         long long lastSize = -1; // the file's size at the last look
+        long long heldAt = -1;   // the size at which an unfinished last line was held back
     };
 
     void runRecordTask(int port);

@@ -45,8 +45,10 @@ std::string md5LowerHex(const std::string& data) {
     return out;
 }
 
-std::string postBytes(const std::string& url, const std::string& bytes) {
-    return httpRequest({.url = url, .method = kPost, .bodyBytes = bytes}).text;
+std::string postBytes(const std::string& url, const std::string& bytes,
+                      const KeepTrying& keepGoing = {}) {
+    return httpRequest({.url = url, .method = kPost, .bodyBytes = bytes, .keepGoing = keepGoing})
+        .text;
 }
 
 } // namespace
@@ -74,10 +76,17 @@ std::string makeMachineToken() {
 }
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields) {
-    const HttpReply reply = httpRequest(
-        {.url = api.baseUrl + action, .method = kPost, .bodyText = fields.ToFormString("UTF-8")});
+    return callFormApiChecked(api, action, fields).value_or(JMap());
+}
+
+std::optional<JMap> callFormApiChecked(const ApiContext& api, const std::string& action,
+                                       const JMap& fields, int timeoutSeconds) {
+    const HttpReply reply = httpRequest({.url = api.baseUrl + action,
+                                         .method = kPost,
+                                         .bodyText = fields.ToFormString("UTF-8"),
+                                         .timeoutSeconds = timeoutSeconds});
     JMap result;
-    result.FromJSON(reply.text, true);
+    if (!result.FromJSON(reply.text, true)) return std::nullopt;
     return result;
 }
 
@@ -85,7 +94,7 @@ JMap callStructuredApi(const ApiContext& api, const std::string& action, const J
                        bool repeatUntilJson, const KeepTrying& keepTrying) {
     const std::string body = encodeGbk(jsonToFormBody(fields.ToJSON()));
     const std::string url = api.baseUrl + action;
-    std::string text = postBytes(url, body);
+    std::string text = postBytes(url, body, keepTrying);
     while (repeatUntilJson) {
         ScriptJson check;
         if (check.parse(text)) break;
@@ -94,7 +103,7 @@ JMap callStructuredApi(const ApiContext& api, const std::string& action, const J
         // hammered, and lets a stop request be noticed.
         delayWithEvents(1000);
         if (keepTrying && !keepTrying()) break;
-        text = postBytes(url, body);
+        text = postBytes(url, body, keepTrying);
     }
     JMap result;
     result.FromJSON(text, true);

@@ -6,6 +6,7 @@
 #include "base/json/JsonDocument.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,14 @@ RouteList fetchRouteList(const std::string& defaultServer);
 std::string makeMachineToken();
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields);
+// The same, telling a reply that is a JSON object (whatever it holds) from
+// none; the exchange waits `timeoutSeconds` at most (0: 30 seconds).
+std::optional<JMap> callFormApiChecked(const ApiContext& api, const std::string& action,
+                                       const JMap& fields, int timeoutSeconds = 0);
 
 // Keeps repeating (about once a second) while the reply is not JSON and
-// keepTrying answers true; with repeatUntilJson off it sends once.
+// keepTrying answers true; with repeatUntilJson off it sends once. An
+// exchange under way ends early once keepTrying answers false.
 using KeepTrying = std::function<bool()>;
 JMap callStructuredApi(const ApiContext& api, const std::string& action, const JMap& fields,
                        bool repeatUntilJson, const KeepTrying& keepTrying = {});

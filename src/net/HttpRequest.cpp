@@ -55,8 +55,10 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 std::atomic<bool> gAborting{false};
 
-int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return gAborting.load() ? 1 : 0;
+int onProgress(void* keepGoing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    if (gAborting.load()) return 1;
+    const auto& ask = *static_cast<const std::function<bool()>*>(keepGoing);
+    return ask && !ask() ? 1 : 0;
 }
 
 void initialiseCurlOnce() {
@@ -445,6 +447,7 @@ HttpReply httpRequest(const HttpRequestParams& p) {
 
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &p.keepGoing);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);

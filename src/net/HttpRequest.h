@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace pb {
@@ -42,6 +43,9 @@ struct HttpRequestParams {
     bool normaliseHeaderNames = true;
     // A longer body is cut here and the exchange reports "713 读取数据失败!".
     std::size_t maxBodyBytes = kMaxBodyBytes;
+    // Asked about once a second while the exchange waits; false ends it as a
+    // failed exchange (a service being stopped does not wait out a silent server).
+    std::function<bool()> keepGoing;
 };
 
 struct HttpReply {

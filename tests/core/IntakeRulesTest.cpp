@@ -71,6 +71,15 @@ TEST(SocketSms, TheStreamIsFramedIntoMessages) {
     // What comes before a mark belongs to no message.
     EXPECT_EQ(framer.feed("junk\r\n" + a + "\r\n" + b), std::vector<std::string>{a + "\r\n"});
     framer.flush();
+    // The program's other reports end an SMS too, and are not SMS themselves.
+    const std::string report = "+PORT_STATE:COM5┇ready";
+    EXPECT_EQ(framer.feed(a + report + b), (std::vector<std::string>{a, report}));
+    EXPECT_EQ(parseSocketSms(report), std::nullopt);
+    EXPECT_EQ(framer.flush(), b);
+    // "+86" in a text is no mark.
+    const std::string text = a + " +86 138:00";
+    EXPECT_TRUE(framer.feed(text).empty());
+    EXPECT_EQ(framer.flush(), text);
     EXPECT_TRUE(framer.feed("no mark at all").empty());
     EXPECT_EQ(framer.flush(), std::nullopt);
 }

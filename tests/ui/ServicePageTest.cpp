@@ -161,3 +161,18 @@ TEST_F(ServiceWithShortStop,
     EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
     EXPECT_TRUE(numbersLeftOnline().empty());
 }
+
+TEST_F(Service, AStopDoesNotWaitOutASilentPlatform) {
+    modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
+    view()->startButton->click();
+    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    // The platform takes the withdrawal and says nothing for 20 seconds.
+    sim.setFault("downloadMobile", Fault{.kind = FaultKind::Delay, .delayMs = 20000});
+    modemPool->setRows(kCoolCard, {{"COM1", "13900000001"}});
+    ASSERT_TRUE(waitUntil([&] { return !sim.requestsFor("downloadMobile").empty(); }));
+    QElapsedTimer stopping;
+    stopping.start();
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped, 15000));
+    EXPECT_LT(stopping.elapsed(), 5000);
+}

@@ -341,3 +341,41 @@ TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
     EXPECT_EQ(got, codes(1, 40));
     EXPECT_LE(total - got.size(), 1u);
 }
+
+TEST_F(RecordIntake, AHalfWrittenLastLineWaitsForItsEnd) {
+    startService();
+    append(lines(1, 1));
+    ASSERT_TRUE(receivedCount(1));
+    // Written in two pieces: the first has no line break yet.
+    const std::string whole = line("验证码2，请勿泄露");
+    const size_t cut = whole.find("验证码") + 3;
+    append(whole.substr(0, cut));
+    waitUntil([] { return false; }, 300);
+    append(whole.substr(cut));
+    ASSERT_TRUE(receivedCount(2));
+    // A last line that never gets its line break still goes, once the file
+    // has stayed as it is.
+    append("10086,2019-03-08 12:00:00,COM1,验证码3，请勿泄露");
+    ASSERT_TRUE(receivedCount(3, 5000));
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(received(), codes(1, 3));
+}
+
+TEST_F(RecordIntake, EachRunHasOneWatcher) {
+    startService();
+    append(lines(1, 1));
+    ASSERT_TRUE(receivedCount(1));
+    // Stopped while an upload waits for the platform, then started again.
+    sim.setFault("uploadMessage", Fault{FaultKind::NotJson});
+    append(lines(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("uploadMessage").size() >= 3; }));
+    view()->stopButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Stopped));
+    view()->startButton->click();
+    ASSERT_TRUE(waitForState(ServiceState::Running));
+    sim.clearFaults();
+    ASSERT_TRUE(receivedCount(2));
+    waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(engine().pool().activeTasks("recordWatcher"), 1);
+    EXPECT_EQ(received(), codes(1, 2));
+}

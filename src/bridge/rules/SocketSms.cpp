@@ -4,22 +4,38 @@
 
 namespace pb {
 
+namespace {
+
+// Where the next message starts: "+", capital letters or "_", then ":", as
+// in "+NEW_SMS:" and the program's other reports. ("+" never occurs inside a
+// GBK double-byte character, so marks are found bytewise.)
+size_t findMark(std::string_view text, size_t from) {
+    for (size_t at = text.find('+', from); at != std::string_view::npos;
+         at = text.find('+', at + 1)) {
+        size_t i = at + 1;
+        while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || text[i] == '_')) ++i;
+        if (i > at + 1 && i < text.size() && text[i] == ':') return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 std::vector<std::string> SmsStreamFramer::feed(std::string_view bytes) {
     held_.append(bytes);
     std::vector<std::string> messages;
-    // Junk before the first mark belongs to no message ("+" never occurs
-    // inside a GBK double-byte character, so the mark is found bytewise).
-    const size_t first = held_.find(kNewSmsMark);
+    // Bytes before the first mark belong to no message.
+    const size_t first = findMark(held_, 0);
     if (first == std::string::npos) {
         // Keep a tail that may be the start of a mark cut by the read.
-        const size_t keep = std::min(held_.size(), kNewSmsMark.size() - 1);
-        held_.erase(0, held_.size() - keep);
-        if (held_.find('+') == std::string::npos) held_.clear();
+        const size_t plus = held_.rfind('+');
+        if (plus == std::string::npos || held_.size() - plus > 32) held_.clear();
+        else held_.erase(0, plus);
         return messages;
     }
     held_.erase(0, first);
     size_t next;
-    while ((next = held_.find(kNewSmsMark, kNewSmsMark.size())) != std::string::npos) {
+    while ((next = findMark(held_, 1)) != std::string::npos) {
         messages.push_back(held_.substr(0, next));
         held_.erase(0, next);
     }
@@ -27,7 +43,7 @@ std::vector<std::string> SmsStreamFramer::feed(std::string_view bytes) {
 }
 
 std::optional<std::string> SmsStreamFramer::flush() {
-    if (!startsWith(held_, kNewSmsMark)) {
+    if (findMark(held_, 0) != 0) {
         held_.clear();
         return std::nullopt;
     }

@@ -16,9 +16,12 @@ inline constexpr std::string_view kNewSmsMark = "+NEW_SMS:";
 // A message older than this when it arrives is not uploaded.
 inline constexpr long long kStaleSmsSeconds = 300;
 
-// Cuts the byte stream into messages: each starts at "+NEW_SMS:" and runs to
-// the start of the next one. The last message is held until the next one
-// starts, or until the stream has been quiet for a while (flush).
+// Cuts the byte stream into messages: each starts at a mark such as
+// "+NEW_SMS:" ("+", capital letters, ":") and runs to the start of the next
+// one, so that the program's other reports do not run into an SMS. The last
+// message is held until the next one starts, or until the stream has been
+// quiet for a while (flush). Messages other than "+NEW_SMS:" are the
+// parser's to drop.
 class SmsStreamFramer {
 public:
     // The messages completed by these bytes, in order; bytes before the first
