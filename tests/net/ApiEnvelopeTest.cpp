@@ -95,13 +95,12 @@ TEST(BadBytes, ARouteListOrARepeatedReplyWithABadByteIsStillRead) {
     EXPECT_EQ(routes.urls, std::vector<std::string>{"http://a/"});
     EXPECT_EQ(routes.reg, "r.html");
 
-    // Sent once: the reply is JSON, whatever one of its bytes says.
-    int attempts = 1;
+    // Sent once: the reply is JSON, whatever one of its bytes says. (Three
+    // tries were allowed.)
     JMap reply = callStructuredApi({server.url("/"), "t", "m"}, "uploadMobile", JMap(), true,
-                                   [&] { return ++attempts <= 3; });
+                                   [&] { return server.requests().size() <= 3; });
     EXPECT_EQ(reply.GetString("status"), "0");
-    EXPECT_EQ(attempts, 1);
-    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests().size(), 2u); // the route list and one upload
 }
 
 TEST(MachineToken, Is32LowerHexAndFreshEachTime) {
@@ -233,9 +232,10 @@ TEST_F(Envelope, StructuredBodyIsRawGbkAndRepeatsUntilJson) {
 TEST_F(Envelope, RepetitionEndsWhenToldToStop) {
     logIn();
     sim.setFault("downloadMobile", Fault{FaultKind::NotJson});
-    int asked = 0;
-    JMap reply =
-        callStructuredApi(session, "downloadMobile", JMap(), true, [&] { return ++asked < 3; });
+    // Told to stop once two tries have gone out (the question is asked between
+    // tries and while an exchange waits).
+    JMap reply = callStructuredApi(session, "downloadMobile", JMap(), true,
+                                   [&] { return sim.requestsFor("downloadMobile").size() < 2; });
     EXPECT_FALSE(replySucceeded(reply));
     EXPECT_EQ(sim.requestsFor("downloadMobile").size(), 2u);
 }
