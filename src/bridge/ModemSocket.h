@@ -32,7 +32,6 @@ public:
 
     // Connects unless connected or connecting.
     void open();
-    bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
 private:
     void onReadyRead();

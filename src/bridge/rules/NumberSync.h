@@ -58,8 +58,6 @@ public:
     PassEnd runPass(const std::string& tableText, NumberSyncPorts& ports);
 
     const std::vector<NumberRow>& rows() const { return rows_; }
-    int passes() const { return pass_; }
-    int highestPort() const { return highest_; }
 
 private:
     PassEnd stepRow(int row, NumberSyncPorts& ports);
