@@ -1,6 +1,8 @@
 # The Win32 side, cross-built with mingw-w64: the helper that serves the
-# modem-pool backend under Wine, and the test doubles of the four modem-pool
-# programs. Skipped (with a note) when no mingw-w64 compiler is installed.
+# modem-pool backend under Wine (Linux build only: on Windows the client
+# has the backend in its own process), and the test doubles of the four
+# modem-pool programs. Skipped (with a note) when no mingw-w64 compiler is
+# installed.
 find_program(MINGW64_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 find_program(MINGW32_CXX NAMES i686-w64-mingw32-g++-posix i686-w64-mingw32-g++)
 set(POOLBRIDGE_WIN32_DIR ${CMAKE_BINARY_DIR}/win32)
@@ -12,19 +14,23 @@ if(NOT MINGW64_CXX)
 endif()
 
 set(win32_flags -std=c++20 -O2 -Wall -Wextra -static -I${CMAKE_SOURCE_DIR}/src)
-set(helper_sources
-    ${CMAKE_SOURCE_DIR}/src/platform/win32/HelperMain.cpp
-    ${CMAKE_SOURCE_DIR}/src/platform/win32/Win32ModemPool.cpp)
-add_custom_command(
-    OUTPUT ${POOLBRIDGE_WINE_HELPER}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${POOLBRIDGE_WIN32_DIR}
-    COMMAND ${MINGW64_CXX} ${win32_flags} -o ${POOLBRIDGE_WINE_HELPER} ${helper_sources}
-    DEPENDS ${helper_sources}
-        ${CMAKE_SOURCE_DIR}/src/platform/win32/Win32ModemPool.h
-        ${CMAKE_SOURCE_DIR}/src/bridge/ModemPoolHost.h
-        ${CMAKE_SOURCE_DIR}/src/base/Hex.h
-    COMMENT "Cross-building the Wine helper"
-    VERBATIM)
+set(helper_outputs)
+if(NOT WIN32)
+    set(helper_outputs ${POOLBRIDGE_WINE_HELPER})
+    set(helper_sources
+        ${CMAKE_SOURCE_DIR}/src/platform/win32/HelperMain.cpp
+        ${CMAKE_SOURCE_DIR}/src/platform/win32/Win32ModemPool.cpp)
+    add_custom_command(
+        OUTPUT ${POOLBRIDGE_WINE_HELPER}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${POOLBRIDGE_WIN32_DIR}
+        COMMAND ${MINGW64_CXX} ${win32_flags} -o ${POOLBRIDGE_WINE_HELPER} ${helper_sources}
+        DEPENDS ${helper_sources}
+            ${CMAKE_SOURCE_DIR}/src/platform/win32/Win32ModemPool.h
+            ${CMAKE_SOURCE_DIR}/src/bridge/ModemPoolHost.h
+            ${CMAKE_SOURCE_DIR}/src/base/Hex.h
+        COMMENT "Cross-building the Wine helper"
+        VERBATIM)
+endif()
 
 # One double, copied under each program's name (and once in lower case, which
 # must not be taken for PowerMMS.exe).
@@ -64,6 +70,6 @@ if(MINGW32_CXX)
     list(APPEND double_outputs ${sim32})
 endif()
 
-add_custom_target(win32_programs ALL DEPENDS ${POOLBRIDGE_WINE_HELPER} ${double_outputs})
+add_custom_target(win32_programs ALL DEPENDS ${helper_outputs} ${double_outputs})
 set(POOLBRIDGE_HAVE_WIN32_PROGRAMS ON)
 set(POOLBRIDGE_DOUBLES_DIR ${doubles_dir})

@@ -2,6 +2,7 @@
 // this file only reads the command line and starts the window flow.
 #include "app/Credentials.h"
 #include "app/Deployment.h"
+#include "app/SettingsFolder.h"
 #include "ui/shell/AppShell.h"
 
 #include <QApplication>
@@ -24,9 +25,9 @@ void printHelp() {
         "  --help                 this text\n"
         "\n"
         "The remembered login is kept in %s\n"
-        "(folder: $POOLBRIDGE_CONFIG_DIR, else $XDG_CONFIG_HOME/PoolBridge or "
-        "~/.config/PoolBridge).\n",
-        pb::defaultServerAddress().c_str(), pb::settingsFilePath().c_str());
+        "(folder: %s).\n",
+        pb::defaultServerAddress().c_str(), pb::settingsFilePath().c_str(),
+        pb::settingsFolderRule().c_str());
 }
 } // namespace
 

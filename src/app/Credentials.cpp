@@ -1,5 +1,6 @@
 #include "app/Credentials.h"
 
+#include "app/SettingsFolder.h"
 #include "base/Gbk.h"
 #include "base/IniFile.h"
 
@@ -24,10 +25,7 @@ bool ensurePrivateDirectory(const std::string& dir) {
 
 std::string settingsDirectory() {
     if (const char* dir = std::getenv("POOLBRIDGE_CONFIG_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/PoolBridge";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.config/PoolBridge";
+    return userSettingsFolder();
 }
 
 std::string settingsFilePath() {
@@ -38,7 +36,21 @@ bool ensureSettingsDirectory() {
     return ensurePrivateDirectory(settingsDirectory());
 }
 
+bool carryOverSettings(const std::vector<std::string>& earlierFiles) {
+    const QString current = QString::fromStdString(settingsFilePath());
+    if (QFile::exists(current)) return false;
+    for (const std::string& file : earlierFiles) {
+        const QString earlier = QString::fromStdString(file);
+        if (!QFile::exists(earlier)) continue;
+        if (!ensureSettingsDirectory() || !QFile::copy(earlier, current)) return false;
+        QFile::setPermissions(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    }
+    return false;
+}
+
 RememberedLogin readRememberedLogin() {
+    carryOverSettings(earlierSettingsFiles());
     IniFile ini(settingsFilePath());
     RememberedLogin login;
     login.remembered = textFromBase64Gbk(ini.read(kSection, "autoSelect")) == "true";

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pb {
 
 // The folder of the settings file: $POOLBRIDGE_CONFIG_DIR when set, else the
-// per-user configuration directory ($XDG_CONFIG_HOME or ~/.config) + "/PoolBridge".
+// platform's per-user folder (SettingsFolder.h).
 std::string settingsDirectory();
 std::string settingsFilePath();
 // Creates the folder when missing, readable by its owner only.
@@ -20,6 +21,13 @@ struct RememberedLogin {
     std::string password;
 };
 
+// When the settings folder holds no "Qirra.ini" yet, copies the first of
+// `earlierFiles` that exists into it: a merchant keeps the login an older
+// client remembered. The earlier file is read this once and left as it was.
+// True when a file was carried over.
+bool carryOverSettings(const std::vector<std::string>& earlierFiles);
+
+// Carries over an earlier client's file first (SettingsFolder.h).
 RememberedLogin readRememberedLogin();
 // After a successful login: with remember, userName and password are written
 // and autoSelect becomes "true"; without, only autoSelect is written ("false").

@@ -6,9 +6,7 @@
 #include "net/ApiEnvelope.h"
 #include "net/HttpRequest.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 
 namespace pb {
@@ -25,26 +23,18 @@ bool offersNewerVersion(const UpdateOffer& offer) {
 }
 
 std::string updateFileName(const UpdateOffer& offer) {
-    std::string name = offer.title + "v" + offer.version;
-#ifdef _WIN32
-    name += ".exe";
-#endif
+    const std::string name = offer.title + "v" + offer.version + executableSuffix();
     if (offer.title.empty() || name.find("..") != std::string::npos) return {};
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return {};
     return name;
 }
 
-UpdateSite currentUpdateSite() {
-    UpdateSite site;
-    site.runDirectory = QCoreApplication::applicationDirPath().toStdString();
-    site.executablePath = QCoreApplication::applicationFilePath().toStdString();
-    site.startCleanup = [](const std::string& oldExecutable) {
-        // Waits a second so that the program has ended, then removes it.
-        return QProcess::startDetached(
-            "/bin/sh", {"-c", "sleep 1; rm -f -- \"$0\"", QString::fromStdString(oldExecutable)});
-    };
-    return site;
+std::string cleanupScriptText(const std::string& runPath, const std::string& executableName) {
+    return "  Dim fso\r\n  Set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+           "  Wscript.Sleep(1000)\r\n  fso.DeleteFile(\"" +
+           runPath + executableName + "\")" + "\r\n  fso.DeleteFile(\"" + runPath +
+           kCleanupScriptName + "\")";
 }
 
 UpdateOutcome installUpdate(const UpdateOffer& offer, const UpdateSite& site) {

@@ -26,9 +26,19 @@ UpdateOffer fetchUpdateOffer(const std::string& baseUrl);
 // as a single-precision value, is greater than the client's version.
 bool offersNewerVersion(const UpdateOffer& offer);
 
-// title + "v" + version (+ ".exe" on Windows); empty when the name would not
+// title + "v" + version + executableSuffix(); empty when the name would not
 // stay inside the run directory (separators, "..", control characters).
 std::string updateFileName(const UpdateOffer& offer);
+
+// What ends an executable's name on this platform: ".exe" on Windows.
+std::string executableSuffix();
+
+// The clean-up script of Windows, kept hidden in the run directory.
+inline constexpr const char* kCleanupScriptName = "tem.vbs";
+// Its text: five lines, each beginning with two spaces, CR LF between them
+// and none after the last. It waits a second, deletes the executable, then
+// itself. `runPath` is the run directory followed by a backslash.
+std::string cleanupScriptText(const std::string& runPath, const std::string& executableName);
 
 struct UpdateSite {
     std::string runDirectory;
@@ -37,6 +47,8 @@ struct UpdateSite {
     std::function<bool(const std::string& executablePath)> startCleanup;
 };
 
+// This program's site; how the old executable is removed is the platform's
+// (app/update/): "tem.vbs" on Windows, a shell on Linux.
 UpdateSite currentUpdateSite();
 
 enum class UpdateOutcome { Installed, UnsafeName, DownloadFailed, WriteFailed };

@@ -6,9 +6,7 @@
 #include "base/Waiting.h"
 #include "base/json/ScriptJson.h"
 #include "net/HttpRequest.h"
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "net/SystemCrypto.h"
 
 namespace pb {
 
@@ -19,7 +17,7 @@ std::string randomGuidText() {
     // The 122 random bits of a GUID, not the 32 of a seed: two runs of the
     // client must not share a machine token.
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    if (!systemRandomBytes(bytes, sizeof bytes)) return {};
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -28,19 +26,6 @@ std::string randomGuidText() {
         if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
         out += kHex[bytes[i] >> 4];
         out += kHex[bytes[i] & 0x0F];
-    }
-    return out;
-}
-
-std::string md5LowerHex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0x0F];
     }
     return out;
 }

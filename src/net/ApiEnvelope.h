@@ -36,7 +36,8 @@ struct RouteList {
 RouteList fetchRouteList(const std::string& defaultServer);
 
 // 32 lower-case hex digits: the MD5 of a fresh random GUID (its random bytes
-// from OpenSSL's generator); empty when no random bytes or no MD5 can be had.
+// from the system's generator, SystemCrypto.h); empty when no random bytes or
+// no MD5 can be had.
 std::string makeMachineToken();
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields);

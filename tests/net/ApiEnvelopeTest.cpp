@@ -287,4 +287,5 @@ TEST_F(Envelope, TheSimulatorTakesOrdersFromScripts) {
     EXPECT_NE(numbers.find("\"events\""), std::string::npos);
     EXPECT_NE(httpRequest({.url = sim.baseUrl() + "_sim/requests"}).text.find("\"login\""),
               std::string::npos);
+    EXPECT_EQ(httpRequest({.url = sim.baseUrl() + "_sim/sms"}).text, "[]");
 }

@@ -5,6 +5,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 #include "app/Deployment.h"
+#include "support/UiWaiting.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/InputBox.h"
 #include "ui/shell/MessageBox.h"
@@ -18,25 +19,6 @@
 #include <memory>
 
 namespace pb::test {
-
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-// Lets deleteLater and queued calls run.
-inline void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class ShellFixture : public ::testing::Test {
 protected:

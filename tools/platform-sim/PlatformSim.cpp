@@ -290,6 +290,15 @@ bool PlatformSim::start(int port) {
         res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace),
                         "application/json; charset=utf-8");
     });
+    // Every SMS the platform took, in order: a client in another process
+    // (the Windows build under Wine) checks its relay here.
+    impl.server.Get("/_sim/sms", [this](const httplib::Request&, httplib::Response& res) {
+        Json out = Json::array();
+        for (const ReceivedSms& sms : state_.receivedSms())
+            out.push_back({{"mobile", sms.mobile}, {"message", sms.message}, {"price", sms.price}});
+        res.set_content(out.dump(2, ' ', false, Json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
+    });
     impl.server.Get("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
         Json out = Json::array();
         for (const RecordedRequest& r : requests())

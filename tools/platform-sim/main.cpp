@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
                         "Demo account: demo / demo123.\n"
                         "Faults: GET /_sim/fault?action=login&kind=notjson&count=2\n"
                         "Requests seen: GET /_sim/requests\n"
-                        "Numbers online and their announces: GET /_sim/numbers\n");
+                        "Numbers online and their announces: GET /_sim/numbers\n"
+                        "SMS taken: GET /_sim/sms\n");
             return std::strcmp(argv[i], "--help") ? 2 : 0;
         }
     }

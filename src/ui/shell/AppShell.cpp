@@ -2,7 +2,7 @@
 
 #include "base/UiThread.h"
 #include "net/HttpRequest.h"
-#include "platform/wine/WineModemPoolHost.h"
+#include "platform/SystemModemPoolHost.h"
 #include "ui/kit/BusyGuard.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
@@ -23,8 +23,7 @@ AppShell::AppShell(ShellOptions options)
     resumeHttpExchanges();
     if (!options_.exitHandler)
         options_.exitHandler = [](int code) { QCoreApplication::exit(code); };
-    if (!options_.modemPoolHost)
-        options_.modemPoolHost = [] { return std::make_shared<WineModemPoolHost>(); };
+    if (!options_.modemPoolHost) options_.modemPoolHost = makeSystemModemPoolHost;
     if (!options_.urlOpener)
         options_.urlOpener = [](const std::string& url) {
             QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

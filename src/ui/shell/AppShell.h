@@ -33,8 +33,8 @@ struct ShellOptions {
     // How a web page is opened; the default is the desktop's browser.
     std::function<void(const std::string&)> urlOpener;
     UpdateSite updateSite = currentUpdateSite();
-    // The machine the modem-pool program runs on; the default reaches it
-    // through the Wine helper.
+    // The machine the modem-pool program runs on; the default is this
+    // machine's (platform/SystemModemPoolHost.h).
     std::function<std::shared_ptr<ModemPoolHost>()> modemPoolHost;
     // How long a stop keeps trying to take the numbers offline.
     std::chrono::milliseconds offlineAttempts{30'000};
