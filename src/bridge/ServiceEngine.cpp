@@ -147,11 +147,17 @@ void ServiceEngine::recordFolderChanged() {
 
 void ServiceEngine::recordFileChanged(const QString& path) {
     if (!running_ || watchedPlace_.kind == 0) return;
+    // On Windows the program's folder comes with backslashes, the watcher's
+    // paths with slashes: both are compared in Qt's clean form.
+    auto clean = [](const QString& file) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(file));
+    };
+    const QString changed = clean(path);
     const std::vector<NumberRow> numbers = rows();
     for (size_t r = 0; r < numbers.size(); ++r) {
         const int port = static_cast<int>(r + 1);
-        if (!numbers[r].online ||
-            QString::fromStdString(SmsIntake::recordFilePath(watchedPlace_, port)) != path)
+        if (!numbers[r].online || clean(QString::fromStdString(
+                                      SmsIntake::recordFilePath(watchedPlace_, port))) != changed)
             continue;
         intake_.requestRecordTask(watchedPlace_, port, numbers[r].number);
         return;
