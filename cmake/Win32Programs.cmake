@@ -73,3 +73,6 @@ endif()
 add_custom_target(win32_programs ALL DEPENDS ${helper_outputs} ${double_outputs})
 set(POOLBRIDGE_HAVE_WIN32_PROGRAMS ON)
 set(POOLBRIDGE_DOUBLES_DIR ${doubles_dir})
+# The same folder as a Windows program under Wine names it (drive Z: is /),
+# written for a C string (each backslash doubled).
+string(REPLACE "/" "\\\\" POOLBRIDGE_DOUBLES_FOR_WINE "Z:${doubles_dir}")

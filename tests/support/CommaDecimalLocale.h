@@ -14,7 +14,10 @@ namespace pb::test {
 class CommaDecimalLocale {
 public:
     CommaDecimalLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) return;
+        // The C library's name for it: glibc's, then the Windows runtime's.
+        const bool set = std::setlocale(LC_ALL, "de_DE.UTF-8") ||
+                         std::setlocale(LC_ALL, "German_Germany.1252");
+        if (!set) return;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         available_ = true;
     }

@@ -2,6 +2,8 @@
 // the one before it afterwards.
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -17,14 +19,14 @@ class MachineZone {
 public:
     explicit MachineZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
+        qputenv("TZ", zone); // the C library's own environment, on Windows too
         tzset();
     }
     ~MachineZone() {
         if (old_)
-            setenv("TZ", old_->c_str(), 1);
+            qputenv("TZ", old_->c_str());
         else
-            unsetenv("TZ");
+            qunsetenv("TZ");
         tzset();
     }
     MachineZone(const MachineZone&) = delete;
