@@ -40,6 +40,18 @@ build_with_cmake() {
 }
 
 source_of() { "$here/debian-source.sh" "$1" "$cache/src"; }
+
+# Applies our fixes (patches/NAME-*.patch) to Debian's source once, and
+# prints a CMake option naming them, so that they key the cache too.
+patch_source() {
+    local name="$1" source="$2" patch
+    for patch in "$here/patches/$name"-*.patch; do
+        [ -e "$patch" ] || continue
+        patch -d "$source" -p1 -R --dry-run --silent <"$patch" >/dev/null 2>&1 ||
+            patch -d "$source" -p1 --silent <"$patch" >&2
+    done
+    echo "-DPOOLBRIDGE_SOURCE_PATCHES=$(cat "$here/patches/$name"-*.patch 2>/dev/null | sha256sum | cut -c1-12)"
+}
 # The Debian version the source was unpacked from (debian-source.sh marks it).
 debian_version() { local marker=("$1"/.unpacked-*); echo "${marker[0]##*/.unpacked-}"; }
 
@@ -62,9 +74,10 @@ build_with_cmake googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/s
 # Qt: static, Core, Gui, Widgets, Network and the Windows platform plugin only.
 # The host Qt (the same version) gives moc, rcc and uic. Debian's source lacks
 # wintab, so tablet events are off; DirectWrite 3 is off since without
-# Direct2D Gui does not build the font database the plugin would ask for.
+# Direct2D Gui does not build the font database the plugin would ask for;
+# the plugin needs a fix to build without OpenGL (patches/).
 qt_src=$(source_of qt6-base)
-build_with_cmake qtbase "$(debian_version "$qt_src")" "$qt_src" \
+build_with_cmake qtbase "$(debian_version "$qt_src")" "$qt_src" "$(patch_source qtbase "$qt_src")" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
@@ -75,4 +88,4 @@ build_with_cmake qtbase "$(debian_version "$qt_src")" "$qt_src" \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
-    -DFEATURE_sqlmodel=OFF -DFEATURE_androiddeployqt=OFF
+    -DFEATURE_androiddeployqt=OFF
