@@ -23,5 +23,8 @@ add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${host_headers})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
+# The runtime's localtime_r and gmtime_r (over localtime_s and gmtime_s).
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
+
 # One executable, no DLL beside it: the C++ runtime and winpthread linked in.
 add_link_options(-static)

@@ -2,7 +2,7 @@
 // the one before it afterwards.
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <cstdlib>
 #include <ctime>
@@ -19,12 +19,12 @@ class MachineZone {
 public:
     explicit MachineZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) old_ = old;
-        qputenv("TZ", zone); // the C library's own environment, on Windows too
+        qputenv("TZ", QByteArray(zone)); // the C library's own environment, on Windows too
         tzset();
     }
     ~MachineZone() {
         if (old_)
-            qputenv("TZ", old_->c_str());
+            qputenv("TZ", QByteArray::fromStdString(*old_));
         else
             qunsetenv("TZ");
         tzset();

@@ -4,11 +4,7 @@
 // when it goes.
 #pragma once
 
-#include <QDir>
-#include <QFile>
 #include <QString>
-
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -17,54 +13,20 @@ namespace pb::test {
 
 class DoubleProcess {
 public:
-    DoubleProcess(const QString& exe, const QString& workDir, const std::vector<std::string>& rows)
-        : control_(workDir + "/" + QFileInfo(exe).baseName() + "-rows.txt"),
-          commands_(workDir + "/" + QFileInfo(exe).baseName() + "-commands.txt") {
-        setRows(rows);
-        QFile(commands_).open(QIODevice::WriteOnly | QIODevice::Truncate);
-        std::wstring line = L"\"" + QDir::toNativeSeparators(exe).toStdWString() +
-                            L"\" --control \"" + QDir::toNativeSeparators(control_).toStdWString() +
-                            L"\" --commands \"" +
-                            QDir::toNativeSeparators(commands_).toStdWString() + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &info_);
-    }
+    DoubleProcess(const QString& exe, const QString& workDir, const std::vector<std::string>& rows);
     ~DoubleProcess() { quit(); }
     DoubleProcess(const DoubleProcess&) = delete;
     DoubleProcess& operator=(const DoubleProcess&) = delete;
 
-    bool started() const { return started_ != FALSE; }
-
-    void setRows(const std::vector<std::string>& rows) {
-        QFile file(control_);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-        for (const std::string& row : rows)
-            file.write(QByteArray::fromStdString(row + "\n"));
-    }
-
-    void command(const std::string& line) {
-        QFile file(commands_);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(QByteArray::fromStdString(line + "\n"));
-    }
-
-    void quit() {
-        if (!started_) return;
-        command("quit");
-        if (WaitForSingleObject(info_.hProcess, 5000) != WAIT_OBJECT_0)
-            TerminateProcess(info_.hProcess, 1);
-        CloseHandle(info_.hProcess);
-        CloseHandle(info_.hThread);
-        started_ = FALSE;
-    }
+    bool started() const { return process_ != nullptr; }
+    void setRows(const std::vector<std::string>& rows);
+    void command(const std::string& line);
+    void quit();
 
 private:
     QString control_;
     QString commands_;
-    PROCESS_INFORMATION info_{};
-    BOOL started_ = FALSE;
+    void* process_ = nullptr; // the process's handle; none when it did not start
 };
 
 } // namespace pb::test

@@ -2,9 +2,9 @@
 // running over 64 ports online and the modem-pool host in its own process,
 // measured for 60 seconds (CPU time and working set of this process alone;
 // the double and the simulator are not counted). A benchmark, not a test.
-// Under Wine, with the Linux simulator:
-//   scripts/wine-session.sh $PWD/build-windows env LC_ALL=zh_CN.UTF-8 \
-//     scripts/windows/with-simulator.sh build/tools/platform-sim/platform-sim \
+// Under Wine, with the Linux simulator (one command):
+//   scripts/wine-session.sh $PWD/build-windows env LC_ALL=zh_CN.UTF-8
+//     scripts/windows/with-simulator.sh build/tools/platform-sim/platform-sim
 //     wine build-windows/tools/bench/windows/idle-service-bench.exe [SECONDS]
 #include "DoubleProcess.h"
 #include "EventLoopWait.h"
@@ -28,6 +28,7 @@
 #include <windows.h>
 
 #include <psapi.h>
+#undef MessageBox // windows.h's name for MessageBoxW, not the client's box
 
 #include <cstdio>
 #include <cstdlib>
