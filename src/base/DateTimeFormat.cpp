@@ -1,5 +1,7 @@
 #include "base/DateTimeFormat.h"
 
+#include "base/LocalTime.h"
+
 #include <ctime>
 #include <vector>
 
@@ -103,7 +105,7 @@ bool isValidDateTime(const DateTime& v) {
 DateTime localDateTime(std::chrono::system_clock::time_point when) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm parts{};
-    localtime_r(&t, &parts);
+    localTimeOf(t, parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }

@@ -1,6 +1,7 @@
 #include "finance/Withdrawals.h"
 
 #include "base/DateTimeFormat.h"
+#include "base/LocalTime.h"
 #include "base/Number.h"
 #include "finance/Records.h"
 
@@ -62,7 +63,7 @@ std::string millisecondsToText(std::string_view date) {
     if (milliseconds % 1000 < 0) --seconds;
     const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    if (!localtime_r(&when, &parts)) return {};
+    if (!localTimeOf(when, parts)) return {};
     const DateTime local = dateTimeOf(parts);
     if (local.year < 1) return {};
     return std::to_string(local.year) + "-" + std::to_string(local.month) + "-" +
