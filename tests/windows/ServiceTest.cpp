@@ -156,7 +156,6 @@ TEST_P(EachKind, RunsAServiceDay) {
     QDir(programDir + "/接收记录").removeRecursively();
     QDir(programDir + "/总保存记录").removeRecursively();
     QFile::remove(programDir + "/当前端口本机号文件.txt");
-    const size_t smsBefore = RemoteSimulator::receivedSms().size();
 
     DoubleProcess program(
         doubleExe(c.program), work.path(),
@@ -167,6 +166,8 @@ TEST_P(EachKind, RunsAServiceDay) {
             [&] { return QFileInfo::exists(programDir + "/当前端口本机号文件.txt"); }, 20000));
     }
     logInToMainWindow();
+    // Asked once the shell runs: a shell's end stops every exchange until the next one.
+    const size_t smsBefore = RemoteSimulator::receivedSms().size();
     ASSERT_TRUE(startServiceAndWaitForFirstPass()) << log();
     EXPECT_EQ(RemoteSimulator::numberCalls(token),
               (std::vector<std::string>{"uploadMobile first 13800000001@1",
