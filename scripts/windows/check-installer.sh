@@ -10,7 +10,8 @@ probe="$2"
 wine=${WINE:-wine}
 fail() { echo "installer: $*" >&2; exit 1; }
 
-folder='C:\PoolBridge 测试'
+# NSIS takes /D= unquoted, so the folder has no space (Wine would quote it).
+folder='C:\PoolBridge测试'
 "$wine" "$setup" /S "/D=$folder" || fail "the silent install failed"
 installed=$("$wine" winepath -u "$folder" 2>/dev/null | tr -d '\r')
 [ -f "$installed/poolbridge.exe" ] || fail "no poolbridge.exe in $installed"
