@@ -51,6 +51,7 @@ bool NumberWorker::recover() {
     std::optional<ServiceTarget> back = watch_.lookAgain(giveUpAt);
     if (back) {
         log_.appendLog("已重新连接猫池程序（" + modemPoolName(back->program.kind) + "），继续服务");
+        sync_->readTablesOf(back->program.kind);
     } else {
         if (!keepRunning()) return false;
         // Away too long: its numbers must not stay for sale while nothing

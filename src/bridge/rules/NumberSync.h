@@ -58,6 +58,9 @@ public:
     PassEnd runPass(const std::string& tableText, NumberSyncPorts& ports);
 
     const std::vector<NumberRow>& rows() const { return rows_; }
+    // The program came back as another kind: its table is read its way
+    // from now on, and compared with the rows as they are.
+    void readTablesOf(int kind) { kind_ = kind; }
 
 private:
     // Whether the number on port j changed, and what the platform is told.
@@ -84,7 +87,7 @@ private:
     // After a call: the service was stopped while the call waited for a reply.
     static bool abandoned(const PlatformReply& reply, NumberSyncPorts& ports);
 
-    const int kind_;
+    int kind_;
     const Clock& clock_;
     int pass_ = 0;
     int highest_ = 0;
