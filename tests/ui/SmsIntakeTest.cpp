@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -74,14 +75,15 @@ protected:
         view()->startButton->click();
         ASSERT_TRUE(logShows("本机所有号码上线成功"));
     }
-    // The position of the port's last line is on the disk: the client knows
-    // the platform has every line so far. (An SMS whose reply is still on its
-    // way when the program ends may go twice: the platform took it, the
-    // client never heard.)
-    bool caughtUp(int lines) {
+    // The mark at the file's end is on the disk: the client knows the
+    // platform has every line so far. (An SMS whose reply is still on its way
+    // when the program ends may go twice: the platform took it, the client
+    // never heard.)
+    bool caughtUp() {
         return waitUntil([&] {
-            return IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
-                       .position("C:\\Modem\\", 1) == lines;
+            const auto mark = IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
+                                  .mark("C:\\Modem\\", 1);
+            return mark && mark->offset == QFileInfo(QString::fromStdString(recordFile())).size();
         });
     }
 
@@ -191,7 +193,7 @@ TEST_F(RecordIntake, ARestartResumesWhereTheLastRunStopped) {
     startService();
     append(lines(1, 3));
     ASSERT_TRUE(receivedCount(3));
-    ASSERT_TRUE(caughtUp(3));
+    ASSERT_TRUE(caughtUp());
     // The program ends, SMS arrive while it is closed, and it starts again.
     shell.reset();
     settle();
@@ -268,7 +270,7 @@ TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
     ASSERT_TRUE(driver->online());
     append(lines(1, 3));
     ASSERT_TRUE(receivedCount(3));
-    ASSERT_TRUE(caughtUp(3));
+    ASSERT_TRUE(caughtUp());
 
     // Killed while caught up: nothing is sent again, and what came while it
     // was gone is sent after it starts.

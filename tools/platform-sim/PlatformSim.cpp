@@ -120,11 +120,14 @@ struct PlatformSim::Impl {
     std::map<std::string, Fault> faults;
     std::vector<RecordedRequest> requests;
 
-    // Takes one use of the action's fault, if any.
-    Fault takeFault(const std::string& action) {
+    // Takes one use of the action's fault, if any applies to this request.
+    Fault takeFault(const std::string& action, const std::string& body) {
         std::lock_guard<std::mutex> guard(lock);
         auto it = faults.find(action);
         if (it == faults.end() || it->second.kind == FaultKind::None) return {};
+        if (!it->second.mobile.empty() &&
+            fieldValue(parseBody(body, true), "mobile") != it->second.mobile)
+            return {};
         Fault f = it->second;
         if (it->second.remaining > 0 && --it->second.remaining == 0) faults.erase(it);
         return f;
@@ -186,7 +189,7 @@ bool PlatformSim::start(int port) {
             std::lock_guard<std::mutex> guard(impl_->lock);
             impl_->requests.push_back(record);
         }
-        Fault fault = impl_->takeFault(action);
+        Fault fault = impl_->takeFault(action, req.body);
         switch (fault.kind) {
         case FaultKind::Delay:
             impl_->sleepFor(fault.delayMs);
@@ -264,6 +267,7 @@ bool PlatformSim::start(int port) {
         if (parseInteger(req.get_param_value("delay"), n)) fault.delayMs = static_cast<int>(n);
         if (req.has_param("status")) fault.status = req.get_param_value("status");
         if (req.has_param("message")) fault.message = req.get_param_value("message");
+        if (req.has_param("mobile")) fault.mobile = req.get_param_value("mobile");
         setFault(req.get_param_value("action"), fault);
         res.set_content("ok", "text/plain");
     });
