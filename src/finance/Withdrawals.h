@@ -24,7 +24,8 @@ std::string requestWithdrawal(const ApiContext& api, const std::string& amount);
 
 // How the merchant's locale writes hours.
 enum class ClockStyle { TwentyFourHour, TwelveHour };
-// A locale whose time format carries an AM/PM marker uses the 12-hour clock.
+// A locale whose time format writes hours with "h" (1 to 12) uses the
+// 12-hour clock; "H" (0 to 23) the 24-hour clock.
 ClockStyle clockStyleOf(const QLocale& locale);
 
 // A record's request time:
