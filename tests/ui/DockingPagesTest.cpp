@@ -237,6 +237,46 @@ TEST_F(DockingPages, DialogSearchListsAnIdHitAndANameHitAndNeedsAChosenProject) 
     dialog->close();
 }
 
+// The code is made for the project the box shows: text typed over a chosen
+// item names that item only when it is an item's text, otherwise no project.
+TEST_F(DockingPages, TheProjectSentIsTheOneTheBoxShows) {
+    sim.state().setProjects({{305, "京东A", "0.45"}, {12, "淘宝A", "0.50"}});
+    loadProjects();
+    ui::CreateDockingDialog* dialog = pages().createDocking()->openEmpty();
+    dialog->searchEdit->setText("A");
+    dialog->searchButton->click();
+    ASSERT_EQ(boxItems(dialog->projectBox),
+              (std::vector<std::string>{"共查询到2个符合项目", "[305]京东A", "[12]淘宝A"}));
+    struct Case {
+        const char* typed;
+        const char* itemId; // nullptr: no project chosen, nothing sent
+    } cases[] = {
+        {"淘宝", nullptr},
+        {"", nullptr},
+        {"[12]淘宝A", "12"},
+        {"[305]京东A", "305"},
+    };
+    dialog->priceEdit->setText("1.5");
+    for (const Case& c : cases) {
+        dialog->projectBox->setCurrentIndex(1); // [305]京东A chosen first
+        dialog->projectBox->setEditText(QString::fromUtf8(c.typed));
+        sim.clearRequests();
+        ui::MessageBox::clearShown();
+        dialog->confirmButton->click();
+        const auto sent = sim.requestsFor("createCode");
+        ASSERT_TRUE(ui::MessageBox::last()) << c.typed;
+        if (!c.itemId) {
+            EXPECT_TRUE(sent.empty()) << c.typed;
+            EXPECT_EQ(ui::MessageBox::last()->text, "请先选择项目") << c.typed;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.typed;
+        EXPECT_NE(sent[0].body.find(std::string("&itemId=") + c.itemId + "&"), std::string::npos)
+            << sent[0].body;
+    }
+    dialog->close();
+}
+
 TEST_F(DockingPages, CreationSendsThePriceCutToCentsAndReloadsTheCodes) {
     loadProjects();
     loadCodes();
