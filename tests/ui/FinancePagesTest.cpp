@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QValidator>
 
 #include <clocale>
@@ -172,11 +171,13 @@ TEST_F(FinancePages, IncomeListEmptiesWhileTheSearchRunsAndAfterAFailure) {
     sim.setFault("getRecord", Fault{.kind = FaultKind::Delay, .delayMs = 300, .remaining = 1});
     int rowsMeanwhile = -1;
     bool buttonMeanwhile = true;
-    QTimer::singleShot(100, [&] {
+    sim.clearRequests();
+    const WhenRequested meanwhile(sim, "getRecord", [&] {
         rowsMeanwhile = income->incomeList->topLevelItemCount();
         buttonMeanwhile = income->searchButton->isEnabled();
     });
     searchMarch8();
+    ASSERT_TRUE(meanwhile.fired());
     EXPECT_EQ(rowsMeanwhile, 0);
     EXPECT_FALSE(buttonMeanwhile);
     EXPECT_EQ(total(), "总收入：3");

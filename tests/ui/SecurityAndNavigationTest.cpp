@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -175,9 +174,10 @@ TEST_F(SecurityDialogs, AnswerOfADialogClosedMeanwhileShowsOnTheMainWindow) {
     dialog->newPassword->setText("n");
     dialog->confirmPassword->setText("n");
     sim.setFault("security", Fault{.kind = FaultKind::Delay, .delayMs = 300, .remaining = 1});
-    QTimer::singleShot(100, dialog, [dialog] { delete dialog; });
+    const WhenRequested meanwhile(sim, "security", [dialog] { delete dialog; });
     dialog->confirmButton->click();
     settle();
+    ASSERT_TRUE(meanwhile.fired());
     EXPECT_EQ(main->findChild<ui::ChangePasswordDialog*>(), nullptr);
     ASSERT_TRUE(ui::MessageBox::last());
     EXPECT_EQ(ui::MessageBox::last()->text, "密码修改成功");

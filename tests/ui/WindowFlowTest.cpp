@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
 
 using namespace pb;
 using namespace pb::test;
@@ -28,12 +28,6 @@ template <typename Window> int openWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<Window*>(w) && w->isVisible()) ++n;
     return n;
-}
-
-// Runs `what` once the event loop comes round, which during a slow exchange
-// is while the exchange waits.
-void duringTheExchange(std::function<void()> what) {
-    QTimer::singleShot(150, std::move(what));
 }
 
 } // namespace
@@ -127,8 +121,7 @@ TEST_F(WindowFlow, LoginWindowLeftWhileItsLoginOrNoticeWaits) {
         start();
         ui::LoginWindow* login = shell->loginWindow();
         ASSERT_NE(login, nullptr);
-        duringTheExchange([&] {
-            ASSERT_FALSE(sim.requestsFor(c.slowAction).empty());
+        const WhenRequested duringTheExchange(sim, c.slowAction, [&] {
             if (c.closeMark)
                 emit shell->loginWindow()->closeMark()->pressed();
             else
@@ -166,11 +159,17 @@ TEST_F(WindowFlow, AcceptingTwiceWhileTheRouteListLoadsOpensOneLoginWindow) {
     ASSERT_NE(agreement, nullptr);
     sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
     QPointer<QPushButton> accept = agreement->acceptButton;
-    duringTheExchange([&] {
-        if (accept) accept->click();
-    });
+    // The second press while the first one's route list is under way (the
+    // login window's start asked for one already).
+    const WhenRequested duringTheExchange(
+        sim, "clientRoute",
+        [&] {
+            if (accept) accept->click();
+        },
+        2);
     accept->click();
     settle();
+    ASSERT_TRUE(duringTheExchange.fired());
     EXPECT_EQ(openWindows<ui::LoginWindow>(), 1);
     EXPECT_EQ(sim.requestsFor("clientRoute").size(), 2u);
     EXPECT_EQ(shell->agreementWindow(), nullptr);
@@ -183,9 +182,11 @@ TEST_F(WindowFlow, AgreementClosedWhileTheNewLoginWindowLoadsOpensNothing) {
     emit shell->loginWindow()->agreementLink->pressed();
     settle();
     sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
-    duringTheExchange([&] { emit shell->agreementWindow()->closeMark()->pressed(); });
+    const WhenRequested duringTheExchange(
+        sim, "clientRoute", [&] { emit shell->agreementWindow()->closeMark()->pressed(); }, 2);
     shell->agreementWindow()->acceptButton->click();
     settle();
+    ASSERT_TRUE(duringTheExchange.fired());
     EXPECT_EQ(openWindows<ui::LoginWindow>(), 0);
     EXPECT_EQ(shell->loginWindow(), nullptr);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
