@@ -284,17 +284,16 @@ TEST_F(Navigation, MenusPopUpAtTheMouseAndTheRecordsItemShowsPage4) {
         c.menu->hide();
     }
     // Page 4 has no button of its own.
-    for (const auto& spec : ui::kNavButtons) {
-        main->navButton(spec.target)->click();
+    for (const auto& button : ui::kNavButtons) {
+        main->navButton(button.target)->click();
         settle();
-        EXPECT_NE(main->currentPage(), ui::Page::Withdrawals) << spec.caption;
+        EXPECT_NE(main->currentPage(), ui::Page::Withdrawals) << button.caption;
         main->withdrawMenu()->hide();
         main->securityMenu()->hide();
     }
     main->action(ui::WithdrawItem::Records)->trigger();
-    settle();
     EXPECT_EQ(main->currentPage(), ui::Page::Withdrawals);
-    EXPECT_EQ(sim.requestsFor("getRecord").size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return sim.requestsFor("getRecord").size() == 1u; }));
 }
 
 TEST_F(Navigation, OnlineServiceOpensTheServicePageOfTheRoute) {
