@@ -108,12 +108,18 @@ void MainController::onMainWindowCreated() {
     const ApiContext api = shell_.session().api();
     runThenCallback(
         this, [api] { return loadFeeRates(api); },
-        [this](const std::array<float, 6>& rates) { shell_.session().feeRates = rates; });
+        [this](const std::array<float, 6>& rates) { setFeeRates(rates); });
     startAccountRefresh();
     serviceController_->startLogDrain(shell_.options().drainInterval);
     engine_->log().appendLog("星梭卡商端初始化成功，等待启动服务");
     engine_->log().appendLog(
         "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");
+}
+
+void MainController::setFeeRates(const std::array<float, 6>& rates) {
+    shell_.session().feeRates = rates;
+    projectsController_->showUserPrices();
+    dockingController_->showUserPrices();
 }
 
 void MainController::startAccountRefresh() {

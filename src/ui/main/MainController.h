@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <string>
 
 namespace pb {
@@ -74,6 +75,8 @@ private:
     void createPages();
     void createBusinessControllers();
     void startAccountRefresh();
+    // The fee rates have come: the pages write their user prices anew.
+    void setFeeRates(const std::array<float, 6>& rates);
 
     AppShell& shell_;
     MainWindow* window_;
