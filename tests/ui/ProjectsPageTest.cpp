@@ -1,14 +1,12 @@
 #include "ui/PagesFixture.h"
 
 #include "ui/kit/WaitBar.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -101,7 +99,7 @@ TEST_F(ProjectsPage, FirstFillGrowsByATwentiethAndALaterFillIsSizedAtOnce) {
     EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked); // a reload drops unsaved marks
 }
 
-TEST_F(ProjectsPage, RefillKeepsTheTextsOfRowsWhoseProjectIdIsUnchanged) {
+TEST_F(ProjectsPage, RefillRewritesWhatChangedInARowWhoseProjectIdStays) {
     sim.state().setProjects({{12, "淘宝", "0.50"}, {305, "京东", "0.45"}}, {305});
     load();
     ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -307,8 +305,8 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     clock.start();
     pages().projectsController()->loadProjectList();
     pages().dockingController()->loadDockingCodes();
-    pages().hotProjectsController()->loadHotProjects();
-    pages().requestsController()->loadDockingRequests();
+    pages().hotProjectsController()->load();
+    pages().requestsController()->load();
     EXPECT_LT(clock.elapsed(), 500);
 
     qint64 handledAfter = -1;
@@ -331,8 +329,8 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     EXPECT_GE(clock.elapsed(), 3000);
     EXPECT_EQ(list->topLevelItemCount(), 45);
     EXPECT_EQ(pages().dockingView()->codeList->topLevelItemCount(), 4);
-    EXPECT_EQ(pages().hotProjectsView()->hotList->topLevelItemCount(), 7);
-    EXPECT_EQ(pages().requestsView()->requestList->topLevelItemCount(), 4);
+    EXPECT_EQ(pages().hotProjectsView()->list->topLevelItemCount(), 7);
+    EXPECT_EQ(pages().requestsView()->list->topLevelItemCount(), 4);
 }
 
 TEST_F(ProjectsPage, WaitBarCreepsToEightyFiveAndStaysShown) {

@@ -4,14 +4,12 @@
 #include "base/Text.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -220,9 +218,9 @@ TEST_F(Navigation, ButtonsShowTheirPagesAndLoadAListOnlyWhileItHasNoRows) {
         {ui::NavTarget::Docking, ui::Page::Docking, "getMerchantCode",
          [&] { return pages().dockingView()->codeList; }},
         {ui::NavTarget::Requests, ui::Page::Requests, "getRegisterCode", // 对接请求: page 5
-         [&] { return pages().requestsView()->requestList; }},
+         [&] { return pages().requestsView()->list; }},
         {ui::NavTarget::HotProjects, ui::Page::HotProjects, "getHotItem", // 热门项目: page 6
-         [&] { return pages().hotProjectsView()->hotList; }},
+         [&] { return pages().hotProjectsView()->list; }},
         {ui::NavTarget::Income, ui::Page::Income, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -257,7 +255,7 @@ TEST_F(Navigation, AListLeftEmptyIsLoadedAgainOnTheNextVisit) {
     press(ui::NavTarget::HotProjects);
     press(ui::NavTarget::HotProjects);
     EXPECT_EQ(sim.requestsFor("getHotItem").size(), 3u);
-    EXPECT_EQ(pages().hotProjectsView()->hotList->topLevelItemCount(), 0);
+    EXPECT_EQ(pages().hotProjectsView()->list->topLevelItemCount(), 0);
 }
 
 TEST_F(Navigation, MenusPopUpAtTheMouseAndTheRecordsItemShowsPage4) {
