@@ -4,6 +4,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/shell/ShellWindows.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,33 @@ TEST_F(WindowFlow, StartShowsLoginWithTheRoutesAndNothingElse) {
     EXPECT_EQ(shell->session().baseUrl, sim.baseUrl());
     EXPECT_EQ(shell->session().machineToken.size(), 32u);
     EXPECT_EQ(sim.requestsFor("check").size(), 1u);
+}
+
+// Under a bare X server every window would open at 0,0, one over the other:
+// each opens centred on its screen, a dialog on the main window.
+TEST_F(WindowFlow, WindowsOpenCentredOnTheScreenOrTheirOwner) {
+    start();
+    auto centredOnScreen = [](const QWidget* window) {
+        const QPoint offset =
+            window->geometry().center() - window->screen()->availableGeometry().center();
+        return offset.manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(centredOnScreen(shell->loginWindow())) << shell->loginWindow()->pos().x();
+    logInAsDemo();
+    ASSERT_NE(shell->noticeWindow(), nullptr);
+    EXPECT_TRUE(centredOnScreen(shell->noticeWindow()));
+    shell->noticeWindow()->close();
+    settle();
+    ui::MainWindow* main = shell->mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(centredOnScreen(main));
+    main->move(main->pos() + QPoint(37, 21)); // the merchant moved it
+    main->action(ui::SecurityItem::ChangePassword)->trigger();
+    settle();
+    auto* dialog = main->findChild<ui::FramedWindow*>("", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE((dialog->geometry().center() - main->geometry().center()).manhattanLength(), 2);
+    dialog->close();
 }
 
 TEST_F(WindowFlow, ChoosingARouteSendsTheLoginThere) {
