@@ -34,7 +34,7 @@ bool IntakePositions::setPosition(const std::string& directory, int port, int li
     {
         std::lock_guard<std::mutex> guard(lock_);
         auto [it, added] = positions_.try_emplace({directory, port}, lines);
-        if (!added && it->second == lines) return true;
+        if (!added && it->second == lines) return lastSaveOk_;
         it->second = lines;
         change = ++changes_;
     }

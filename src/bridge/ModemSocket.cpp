@@ -8,27 +8,27 @@
 namespace pb {
 
 namespace {
-constexpr int kQuietMs = 200;
-constexpr int kReconnectMs = 5000;
+using namespace std::chrono_literals;
+constexpr auto kQuiet = 200ms;
+constexpr auto kReconnect = 5000ms;
 } // namespace
 
 ModemSocket::ModemSocket(Hooks hooks, quint16 port, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this), quiet_(this),
-      reconnect_(this) {
-    quiet_.setSingleShot(true);
-    quiet_.setInterval(kQuietMs);
-    reconnect_.setSingleShot(true);
-    reconnect_.setInterval(kReconnectMs);
+    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this),
+      quiet_(
+          kQuiet, [this] { onQuiet(); }, this),
+      reconnect_(
+          kReconnect,
+          [this] {
+              if (hooks_.serviceRunning()) open();
+          },
+          this) {
     connect(&socket_, &QTcpSocket::readyRead, this, &ModemSocket::onReadyRead);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &ModemSocket::onTrouble);
     connect(&socket_, &QAbstractSocket::disconnected, this, &ModemSocket::onTrouble);
     connect(&socket_, &QAbstractSocket::connected, this, [this] {
         if (troubleLogged_) hooks_.log("新酷卡SOCKET已重新连接");
         troubleLogged_ = false;
-    });
-    connect(&quiet_, &QTimer::timeout, this, &ModemSocket::onQuiet);
-    connect(&reconnect_, &QTimer::timeout, this, [this] {
-        if (hooks_.serviceRunning()) open();
     });
 }
 

@@ -2,9 +2,12 @@
 
 #include "base/FileText.h"
 #include "base/Gbk.h"
+#include "base/Waiter.h"
 #include "base/Waiting.h"
+#include "base/WorkerPool.h"
 #include "bridge/IntakePositions.h"
-#include "bridge/ServiceEngine.h"
+#include "bridge/PlatformCalls.h"
+#include "bridge/ServiceLog.h"
 #include "bridge/rules/RecordLines.h"
 
 #include <QFileInfo>
@@ -16,16 +19,18 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kRetryPause = 1000ms;
 constexpr long long kLookAgain = -2; // a size no file has: the next poll looks
-
-JMap sendUploadMessage(const ApiContext& api, const std::string& number, const std::string& text) {
-    const JMap fields =
-        CreateStoreMap({{"token", api.token}, {"mobile", number}, {"message", text}});
-    return callFormApi(api, "uploadMessage", fields);
-}
 } // namespace
 
-SmsIntake::SmsIntake(ServiceEngine& engine, IntakePositions& positions)
-    : engine_(engine), positions_(positions) {}
+SmsIntake::SmsIntake(SmsIntakeLinks links)
+    : links_(std::move(links)), positions_(links_.positions) {}
+
+void SmsIntake::setPosition(const std::string& directory, int port, int lines) {
+    const bool saved = positions_.setPosition(directory, port, lines);
+    if (!saved && !positionsFailing_.exchange(true))
+        links_.log.appendLog("[错误] 无法保存短信读取位置（SmsPositions.json），"
+                             "重新启动后可能重复上传短信；请检查设置文件夹是否可写");
+    if (saved) positionsFailing_ = false;
+}
 
 std::string SmsIntake::recordFilePath(const RecordPlace& place, int port) {
     std::string path = place.localDirectory;
@@ -45,7 +50,7 @@ void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std:
         }
         task.running = true;
     }
-    engine_.pool().post("recordFileTask", [this, port] { runRecordTask(port); });
+    links_.pool.post("recordFileTask", [this, port] { runRecordTask(port); });
 }
 
 void SmsIntake::pollRecordFiles(const RecordPlace& place,
@@ -134,23 +139,28 @@ bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::
             // Not on the platform yet: the position stays before this line.
             if (!upload(portName, number, *sms)) return false;
         }
-        positions_.setPosition(place.directory, port, i);
+        setPosition(place.directory, port, i);
     }
-    positions_.setPosition(place.directory, port, lines);
+    setPosition(place.directory, port, lines);
     return true;
 }
 
 std::optional<UploadOutcome> SmsIntake::upload(const std::string& port, const std::string& number,
                                                const std::string& text) {
-    const ApiContext& api = engine_.setup().api;
-    UploadOutcome outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
+    Waiter& waiter = *links_.waiter;
+    const KeepTrying keepGoing = [&waiter] { return !waiter.cancelled(); };
+    auto send = [&] {
+        return uploadOutcome(sendUploadMessage(links_.api, number, text, keepGoing), port, number,
+                             text);
+    };
+    UploadOutcome outcome = send();
     while (outcome.kind == UploadOutcome::Kind::Retry) {
-        if (!engine_.pauseUnlessShuttingDown(kRetryPause)) return std::nullopt;
-        engine_.log().appendLog(outcome.logLine);
-        outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
+        if (!waiter.pause(kRetryPause)) return std::nullopt;
+        links_.log.appendLog(outcome.logLine);
+        outcome = send();
     }
-    engine_.log().appendLog(outcome.logLine);
-    if (outcome.kind == UploadOutcome::Kind::Uploaded) engine_.showBalance(outcome.balancePane);
+    links_.log.appendLog(outcome.logLine);
+    if (outcome.kind == UploadOutcome::Kind::Uploaded) links_.showBalance(outcome.balancePane);
     return outcome;
 }
 
@@ -161,7 +171,7 @@ void SmsIntake::queueSocketSms(const SocketSms& sms) {
         if (socketUploading_) return;
         socketUploading_ = true;
     }
-    engine_.pool().post("socketUploads", [this] { runSocketQueue(); });
+    links_.pool.post("socketUploads", [this] { runSocketQueue(); });
 }
 
 void SmsIntake::runSocketQueue() {

@@ -9,9 +9,13 @@
 
 #include "bridge/rules/SocketSms.h"
 #include "bridge/rules/UploadOutcome.h"
+#include "net/ApiEnvelope.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,7 +25,9 @@
 namespace pb {
 
 class IntakePositions;
-class ServiceEngine;
+class ServiceLog;
+class Waiter;
+class WorkerPool;
 
 // Where a port's record file lies.
 struct RecordPlace {
@@ -30,9 +36,21 @@ struct RecordPlace {
     std::string localDirectory; // as this process opens it
 };
 
+// What the intake works with.
+struct SmsIntakeLinks {
+    ApiContext api;
+    WorkerPool& pool;
+    ServiceLog& log;
+    IntakePositions& positions;
+    // The retries' pauses; cancelled when the program ends.
+    std::shared_ptr<Waiter> waiter;
+    // Pane 4 after an uploaded SMS.
+    std::function<void(const std::string&)> showBalance;
+};
+
 class SmsIntake {
 public:
-    SmsIntake(ServiceEngine& engine, IntakePositions& positions);
+    explicit SmsIntake(SmsIntakeLinks links);
 
     // Runs the port's record task unless it runs already; asked while it
     // runs, it runs once more afterwards (with the number given last).
@@ -68,9 +86,13 @@ private:
     // One look at the port's file; false when the program ends meanwhile.
     bool lookAtRecordFile(int port, const RecordPlace& place, const std::string& number);
     void runSocketQueue();
+    // Moves a port's position; a positions file that cannot be written is
+    // logged once (until it can be written again).
+    void setPosition(const std::string& directory, int port, int lines);
 
-    ServiceEngine& engine_;
+    const SmsIntakeLinks links_;
     IntakePositions& positions_;
+    std::atomic<bool> positionsFailing_{false};
 
     std::mutex portsLock_;
     std::map<int, PortTask> ports_;

@@ -115,22 +115,32 @@ TEST(SocketSms, MessagesAndTheirAge) {
 }
 
 TEST(UploadOutcome, RepliesAndTheirLogLines) {
-    const JMap ok =
-        CreateStoreMap({{"status", "0"}, {"message", "ok"}, {"price", "0.5"}, {"balance", "12.3"}});
+    const auto ok =
+        PlatformReply::fromText(R"({"status":"0","message":"ok","price":"0.5","balance":"12.3"})");
     UploadOutcome up = uploadOutcome(ok, "COM5", "13800000005", "验证码,123");
     EXPECT_EQ(up.kind, UploadOutcome::Kind::Uploaded);
     EXPECT_EQ(up.logLine, "[ok] [+0.5元] COM5 13800000005 验证码,123");
     EXPECT_EQ(up.balancePane, "余额：12.3元");
 
-    const JMap refused = CreateStoreMap({{"status", "1"}, {"message", "号码不在线"}});
-    up = uploadOutcome(refused, "COM5", "N", "t");
-    EXPECT_EQ(up.kind, UploadOutcome::Kind::Refused);
-    EXPECT_EQ(up.logLine, "[号码不在线] COM5 N t");
-
-    for (const JMap& retry : {JMap(), CreateStoreMap({{"message", "忙"}})}) {
-        up = uploadOutcome(retry, "COM5", "N", "t");
-        EXPECT_EQ(up.kind, UploadOutcome::Kind::Retry);
-        EXPECT_EQ(up.logLine, "[" + retry.GetString("message") + "] COM5 N t");
+    // A reply without a status is the platform's answer too: sent again it
+    // would be refused again, for ever.
+    struct Case {
+        const char* reply;
+        UploadOutcome::Kind kind;
+        const char* logLine;
+    } cases[] = {
+        {R"({"status":"1","message":"号码不在线"})", UploadOutcome::Kind::Refused,
+         "[号码不在线] COM5 N t"},
+        {R"({"message":"忙"})", UploadOutcome::Kind::Refused, "[忙] COM5 N t"},
+        {"", UploadOutcome::Kind::Retry, "[] COM5 N t"},
+        {"<html>502</html>", UploadOutcome::Kind::Retry, "[] COM5 N t"},
+        {"[1,2]", UploadOutcome::Kind::Retry, "[] COM5 N t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        up = uploadOutcome(PlatformReply::fromText(c.reply), "COM5", "N", "t");
+        EXPECT_EQ(up.kind, c.kind);
+        EXPECT_EQ(up.logLine, c.logLine);
     }
 }
 

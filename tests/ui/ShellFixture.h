@@ -5,6 +5,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 #include "app/Deployment.h"
+#include "base/Clock.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/InputBox.h"
 #include "ui/shell/MessageBox.h"
@@ -67,6 +68,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(configDir.isValid() && runDir.isValid());
         qputenv("POOLBRIDGE_CONFIG_DIR", configDir.path().toUtf8());
+        if (turnedClock) Clock::setCurrent(turnedClock);
         ASSERT_TRUE(sim.start());
         setDefaultServerAddress(sim.baseUrl());
         ui::MessageBox::setScripted(true);
@@ -78,6 +80,7 @@ protected:
     void TearDown() override {
         shell.reset();
         settle();
+        if (turnedClock) Clock::setCurrent(nullptr);
         ui::MessageBox::setScripted(false);
         ui::MessageBox::clearShown();
         ui::InputBox::setScripted(false);
@@ -99,7 +102,6 @@ protected:
         o.modemPoolHost = [this]() -> std::shared_ptr<ModemPoolHost> {
             return hostFactory ? hostFactory() : modemPool;
         };
-        o.offlineAttempts = std::chrono::milliseconds(offlineAttemptsMs);
         o.watchRecordFiles = watchRecordFiles;
         o.modemSocketPort = modemSocketPort;
         return o;
@@ -127,8 +129,10 @@ protected:
     std::vector<int> exitCodes;
     std::vector<std::string> openedUrls;
     std::vector<std::string> cleanedUp;
+    // Set in a test's constructor: the program's clock moves only when the
+    // test turns it.
+    std::shared_ptr<ManualClock> turnedClock;
     int refreshMs = 30'000;
-    int offlineAttemptsMs = 30'000;
     bool watchRecordFiles = true;
     unsigned short modemSocketPort = 16908;
     // The machine's modem-pool programs: none until a test runs one.

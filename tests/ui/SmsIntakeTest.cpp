@@ -1,6 +1,7 @@
 // Every SMS reaches the platform: record files and the 新酷卡 socket, through
 // the real service against the simulator, with the modem-pool programs in
 // the test's own process.
+#include "ui/ServiceDriverProcess.h"
 #include "ui/ServiceFixture.h"
 
 #include "base/Gbk.h"
@@ -9,11 +10,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-#include <signal.h>
 
 #include <algorithm>
 #include <thread>
@@ -260,44 +258,6 @@ TEST_F(SocketIntake, AFailedConnectionIsLoggedOnceAndMadeAgain) {
     program->flush();
     ASSERT_TRUE(waitUntil([&] { return received().size() == 1; }));
 }
-
-namespace {
-
-// The client in a process of its own, killed without warning.
-class Driver {
-public:
-    Driver(const std::string& server, const std::string& folder, const std::string& number,
-           const QString& configDir) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("POOLBRIDGE_CONFIG_DIR", configDir);
-        process_.setProcessEnvironment(env);
-        process_.start(POOLBRIDGE_SERVICE_DRIVER,
-                       {QString::fromStdString(server), QString::fromStdString(folder),
-                        QString::fromStdString(number)});
-    }
-    ~Driver() { kill(); }
-    bool online() {
-        return waitUntil(
-            [&] {
-                process_.waitForReadyRead(10);
-                buffer_ += process_.readAllStandardOutput();
-                return buffer_.contains("online");
-            },
-            20000);
-    }
-    void kill() {
-        if (process_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-        process_.waitForFinished(5000);
-    }
-
-private:
-    QProcess process_;
-    QByteArray buffer_;
-};
-
-} // namespace
 
 TEST_F(RecordIntake, AClientKilledMidServiceAndStartedAgainLosesNothing) {
     shell.reset(); // the client runs in the driver's process here
