@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pb::test {
 
@@ -38,6 +40,28 @@ inline void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// Runs `fn` once on the UI thread as soon as the simulator has received
+// `count` requests for `action`: with a delay fault on it, while the client
+// waits for the answer.
+class WhenRequested {
+public:
+    WhenRequested(const sim::PlatformSim& sim, std::string action, std::function<void()> fn,
+                  size_t count = 1) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &sim, action, fn, count] {
+            if (sim.requestsFor(action).size() < count) return;
+            timer_.stop();
+            fired_ = true;
+            fn();
+        });
+        timer_.start(1);
+    }
+    bool fired() const { return fired_; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
+};
 
 class ShellFixture : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Number.h"
 #include "base/Text.h"
+#include "net/HttpRequest.h"
 
 #include <httplib.h>
 
@@ -178,9 +179,10 @@ void PlatformSim::clearRequests() {
 
 bool PlatformSim::start(int port) {
     Impl& impl = *impl_;
-    auto respond = [this](const httplib::Request& req, httplib::Response& res) {
+    auto respond = [this](const httplib::Request& req, const std::string& body,
+                          httplib::Response& res) {
         const std::string action = actionOf(req.path);
-        RecordedRequest record{req.method, req.path, {}, {}, req.body, action};
+        RecordedRequest record{req.method, req.path, {}, {}, body, action};
         for (const auto& [k, v] : req.params)
             record.query += (record.query.empty() ? "" : "&") + k + "=" + v;
         for (const auto& [k, v] : req.headers)
@@ -237,7 +239,7 @@ bool PlatformSim::start(int port) {
             return;
         }
         const bool form = !kStructured.count(action) && !kRaw.count(action);
-        const std::string text = form ? req.body : decodeGbk(req.body);
+        const std::string text = form ? body : decodeGbk(body);
         Json reply = state_.handle(action, parseBody(text, form), baseUrl());
         if (fault.kind == FaultKind::SlowReply) impl_->sleepFor(fault.delayMs);
         res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace),
@@ -306,8 +308,21 @@ bool PlatformSim::start(int port) {
     });
 
     // After the control endpoints: the first pattern that matches takes a request.
-    impl.server.Get(".*", respond);
-    impl.server.Post(".*", respond);
+    impl.server.Get(".*", [respond](const httplib::Request& req, httplib::Response& res) {
+        respond(req, req.body, res);
+    });
+    // The body is read here rather than by the library, which refuses a form
+    // body over 8 KB; the simulator takes what the client may send.
+    impl.server.set_payload_max_length(kMaxBodyBytes);
+    impl.server.Post(".*", [respond](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& read) {
+        std::string body;
+        read([&body](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        respond(req, body, res);
+    });
 
     impl.server.set_keep_alive_max_count(1);
     // A burst of SMS from 64 ports arrives as 64 connections at once: more
