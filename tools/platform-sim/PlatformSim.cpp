@@ -191,7 +191,7 @@ bool PlatformSim::start(int port) {
             std::lock_guard<std::mutex> guard(impl_->lock);
             impl_->requests.push_back(record);
         }
-        Fault fault = impl_->takeFault(action, req.body);
+        Fault fault = impl_->takeFault(action, body);
         switch (fault.kind) {
         case FaultKind::Delay:
             impl_->sleepFor(fault.delayMs);
