@@ -50,6 +50,23 @@ LC_ALL=zh_CN.UTF-8 "$wine64" build/win32/doubles/CoolCard/CoolCard.exe \
     --control "$(winpath "$rows")" --commands "$(winpath "$commands")" >/dev/null 2>&1 &
 pids+=($!)
 
+# The client opens once the double's window is on the screen: started
+# earlier, the double's window would come up over the login window and take
+# the account and password as they are typed.
+double_window_shown() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | sed -n 's/^[[:space:]]*\(0x[0-9a-f]*\) "酷卡".*/\1/p'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    done
+    return 1
+}
+echo "Waiting for the modem-pool double's window..."
+for _ in $(seq 600); do
+    double_window_shown && break
+    sleep 0.5
+done
+double_window_shown || echo "run-demo: the double's window did not show; starting the client all the same"
+
 # A verification code now and then, on the three numbered ports.
 (
     numbers=([1]=13800138001 [2]=13012345672 [4]=18912345674)

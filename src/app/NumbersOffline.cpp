@@ -24,10 +24,11 @@ bool writeNotes(const std::vector<NumbersLeftOnline>& notes) {
 
 } // namespace
 
-std::optional<JMap> sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds) {
+PlatformReply sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds,
+                                    const KeepTrying& keepGoing) {
     JMap fields;
     fields.CreateByDatas({{"token", api.token}, {"machineToken", api.machineToken}});
-    return callFormApiChecked(api, "downloadAllMobile", fields, timeoutSeconds);
+    return callFormApiReply(api, "downloadAllMobile", fields, timeoutSeconds, keepGoing);
 }
 
 std::vector<NumbersLeftOnline> numbersLeftOnline() {
@@ -65,8 +66,7 @@ int takeLeftNumbersOffline(const ApiContext& api, const std::string& userName) {
         if (note.userName != userName || note.machineToken == api.machineToken) continue;
         ApiContext old = api;
         old.machineToken = note.machineToken;
-        // Any reply that parses will do: the platform has heard of it.
-        if (!sendDownloadAllMobile(old)) continue;
+        if (!sendDownloadAllMobile(old).accepted()) continue;
         forgetNumbersOnline(note.machineToken);
         ++done;
     }

@@ -8,15 +8,15 @@
 #include "base/json/JsonDocument.h"
 #include "net/ApiEnvelope.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace pb {
 
 // One downloadAllMobile exchange (token, machineToken), waiting
-// `timeoutSeconds` at most (0: 30 seconds); nothing when no reply parsed.
-std::optional<JMap> sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds = 0);
+// `timeoutSeconds` at most (0: 30 seconds).
+PlatformReply sendDownloadAllMobile(const ApiContext& api, int timeoutSeconds = 0,
+                                    const KeepTrying& keepGoing = {});
 
 struct NumbersLeftOnline {
     std::string userName;
@@ -31,8 +31,9 @@ bool rememberNumbersOnline(const std::string& userName, const std::string& machi
 bool forgetNumbersOnline(const std::string& machineToken);
 
 // After a login: downloadAllMobile for every note of the account (the new
-// token, the old run's machineToken); a note whose reply parsed is forgotten.
-// Returns how many notes were taken care of.
+// token, the old run's machineToken); a note is forgotten once the platform
+// accepted it (status "0"), and kept for the next login otherwise. Returns
+// how many notes were taken care of.
 int takeLeftNumbersOffline(const ApiContext& api, const std::string& userName);
 
 } // namespace pb

@@ -38,18 +38,6 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string decodeTextFile(std::string_view bytes) {
-    auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    if (startsWith("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
-        std::string utf8;
-        const char* charset = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
-        return decodeCharset(bytes.substr(2), charset, utf8) ? utf8 : std::string();
-    }
-    return isValidUtf8(bytes) ? std::string(bytes) : decodeGbk(bytes);
-}
-
 std::string repairUtf8(std::string_view text) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;

@@ -21,11 +21,6 @@ bool decodeCharset(std::string_view bytes, const std::string& charset, std::stri
 
 bool isValidUtf8(std::string_view text);
 
-// A text file's bytes to UTF-8, its encoding told from its content: a UTF-8
-// or UTF-16 byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
-// GBK (the modem-pool programs' ANSI code page).
-std::string decodeTextFile(std::string_view bytes);
-
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD, one for
 // each maximal part of a sequence that could have begun a character (as the
 // platform's own UTF-8 decoders do); everything else stays as it was.

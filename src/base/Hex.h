@@ -18,6 +18,15 @@ inline std::string toHex(const std::string& bytes) {
     return out;
 }
 
+// Lower- or upper-case hex digits, two for each byte.
+inline bool isHex(const std::string& text) {
+    if (text.size() % 2 != 0) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
 // "-" stands for the empty text where an empty word would vanish.
 inline std::string fromHex(const std::string& hex) {
     if (hex == "-") return {};

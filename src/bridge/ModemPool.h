@@ -4,6 +4,7 @@
 
 #include "bridge/ModemPoolHost.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,24 @@ struct DetectedProgram {
 // the first descendant of an accepted class; attaches the host's reader to
 // it. kind stays 0 when no program is found.
 DetectedProgram detectModemPool(ModemPoolHost& host);
+
+// What the service binds to: the program found, with its directory worked out.
+struct ServiceTarget {
+    DetectedProgram program;
+    std::string directory;      // as the program names it, with its trailing "\"
+    std::string localDirectory; // the same folder as this process opens it
+};
+
+// detectModemPool, and the program's directory; program.kind stays 0 when
+// no program is found.
+ServiceTarget locateModemPool(ModemPoolHost& host);
+
+// The program's port table as text (the kind's number file, or its list
+// view's port and number cells), or nothing when the program did not answer.
+std::optional<std::string> readPortTableText(ModemPoolHost& host, const ServiceTarget& target);
+
+// The program's name as the merchant knows it: 丁丁摩卡, 酷卡, 新酷卡 or 洗刷刷.
+std::string modemPoolName(int kind);
 
 // The text between the start and the first occurrence of the process name
 // (case-sensitive): "D:\猫池\叮叮摩卡.exe" gives "D:\猫池\"; empty when the

@@ -47,6 +47,10 @@ public:
     virtual std::optional<std::vector<std::string>>
     readCells(int rows, const std::vector<int>& columns, int bufferSize = 260) = 0;
 
+    // The attached program is gone: its list view no longer exists, or its
+    // process has ended. False while it runs, and when that cannot be told.
+    virtual bool attachedProgramGone() { return false; }
+
     // The program's directory as a path this process can open (a Linux path
     // under Wine); empty when it cannot be translated.
     virtual std::string localPathOf(const std::string& windowsPath) = 0;

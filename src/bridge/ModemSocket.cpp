@@ -8,27 +8,27 @@
 namespace pb {
 
 namespace {
-constexpr int kQuietMs = 200;
-constexpr int kReconnectMs = 5000;
+using namespace std::chrono_literals;
+constexpr auto kQuiet = 200ms;
+constexpr auto kReconnect = 5000ms;
 } // namespace
 
 ModemSocket::ModemSocket(Hooks hooks, quint16 port, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this), quiet_(this),
-      reconnect_(this) {
-    quiet_.setSingleShot(true);
-    quiet_.setInterval(kQuietMs);
-    reconnect_.setSingleShot(true);
-    reconnect_.setInterval(kReconnectMs);
+    : QObject(parent), hooks_(std::move(hooks)), port_(port), socket_(this),
+      quiet_(
+          kQuiet, [this] { onQuiet(); }, this),
+      reconnect_(
+          kReconnect,
+          [this] {
+              if (hooks_.serviceRunning()) open();
+          },
+          this) {
     connect(&socket_, &QTcpSocket::readyRead, this, &ModemSocket::onReadyRead);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &ModemSocket::onTrouble);
     connect(&socket_, &QAbstractSocket::disconnected, this, &ModemSocket::onTrouble);
     connect(&socket_, &QAbstractSocket::connected, this, [this] {
         if (troubleLogged_) hooks_.log("新酷卡SOCKET已重新连接");
         troubleLogged_ = false;
-    });
-    connect(&quiet_, &QTimer::timeout, this, &ModemSocket::onQuiet);
-    connect(&reconnect_, &QTimer::timeout, this, [this] {
-        if (hooks_.serviceRunning()) open();
     });
 }
 
@@ -59,15 +59,22 @@ void ModemSocket::onQuiet() {
 }
 
 void ModemSocket::take(const std::string& message) {
-    const auto sms = parseSocketSms(decodeGbk(message));
-    if (!sms || isStale(*sms, Clock::current().localNow())) return;
+    const std::string text = decodeGbk(message);
+    const auto sms = parseSocketSms(text);
+    if (!sms) {
+        // Anything but an SMS is another report of the program's.
+        if (isUnreadableSms(text))
+            hooks_.log("[错误] 新酷卡推送的短信不完整或无法读取，未上传：" + text);
+        return;
+    }
+    if (isStale(*sms, Clock::current().localNow())) return;
     hooks_.received(*sms);
 }
 
 void ModemSocket::onTrouble() {
     if (socket_.state() == QAbstractSocket::ConnectedState) return;
-    // What was held when the connection went is complete as it stands.
-    onQuiet();
+    // What was held when the connection went is all there will be of it.
+    if (const auto message = framer_.finish()) take(*message);
     if (!troubleLogged_) {
         hooks_.log("[错误] 新酷卡SOCKET（127.0.0.1:16908）连接失败或已断开，服务运行时每5秒重试；"
                    "请在新酷卡中启用SOCKET服务");

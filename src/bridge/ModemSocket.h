@@ -5,11 +5,11 @@
 // after a stop, and what arrives is still uploaded.
 #pragma once
 
+#include "base/ClockTimer.h"
 #include "bridge/rules/SocketSms.h"
 
 #include <QObject>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -42,8 +42,8 @@ private:
     Hooks hooks_;
     const quint16 port_;
     QTcpSocket socket_;
-    QTimer quiet_; // a held message is complete once the stream is quiet
-    QTimer reconnect_;
+    ClockTimer quiet_; // a held message is complete once the stream is quiet
+    ClockTimer reconnect_;
     SmsStreamFramer framer_;
     bool troubleLogged_ = false;
 };

@@ -1,10 +1,9 @@
 #include "bridge/NumberWorker.h"
 
-#include "base/FileText.h"
-#include "base/Gbk.h"
+#include "base/Waiter.h"
+#include "bridge/OfflineSequence.h"
 #include "bridge/PlatformCalls.h"
-#include "bridge/ServiceEngine.h"
-#include "bridge/rules/PortTable.h"
+#include "bridge/ServiceLog.h"
 
 namespace pb {
 
@@ -16,69 +15,97 @@ constexpr auto kEmptyTablePause = 250ms;
 constexpr auto kPassPause = 1000ms;
 } // namespace
 
-NumberWorker::NumberWorker(ServiceEngine& engine, const ServiceTarget& target)
-    : engine_(engine), target_(target), sync_(target.program.kind, Clock::current()) {}
+NumberWorker::NumberWorker(NumberWorkerSetup setup, ModemPoolHost& host, ServiceLog& log,
+                           std::shared_ptr<Waiter> waiter, const ServiceTarget& target,
+                           NumberWorkerEvents events)
+    : setup_(std::move(setup)), host_(host), log_(log), waiter_(std::move(waiter)),
+      events_(std::move(events)), watch_(host, *waiter_, target),
+      sync_(std::make_unique<NumberSync>(target.program.kind, waiter_->clock())) {}
 
 void NumberWorker::run() {
-    while (engine_.running()) {
+    while (keepRunning()) {
         const std::optional<std::string> table = readTable();
-        if (!table || table->empty()) {
-            engine_.pauseWhileRunning(kEmptyTablePause);
+        // 叮叮摩卡's file outlives the program: its process is asked after too.
+        const bool answered = table && !(watch_.target().program.kind == kDingDingMoka &&
+                                         host_.attachedProgramGone());
+        if (answered) watch_.answered();
+        if (!answered && watch_.lost()) {
+            if (!recover()) return;
             continue;
         }
-        if (sync_.runPass(*table, *this) == NumberSync::PassEnd::Stopped) return;
-        engine_.pauseWhileRunning(kPassPause);
+        if (!table || table->empty()) {
+            waiter_->pause(kEmptyTablePause);
+            continue;
+        }
+        if (sync_->runPass(*table, *this) == NumberSync::PassEnd::Stopped) return;
+        setIntakeOpen(true);
+        waiter_->pause(kPassPause);
     }
+}
+
+bool NumberWorker::recover() {
+    setIntakeOpen(false);
+    const std::string lost = modemPoolName(watch_.target().program.kind);
+    log_.appendLog("[错误] 猫池程序（" + lost + "）已关闭或无响应，暂停上传短信，正在重新检测");
+    const std::int64_t giveUpAt = waiter_->nowMs() + setup_.comeBackWithin.count();
+    std::optional<ServiceTarget> back = watch_.lookAgain(giveUpAt);
+    if (back) {
+        log_.appendLog("已重新连接猫池程序（" + modemPoolName(back->program.kind) + "），继续服务");
+        sync_->readTablesOf(back->program.kind);
+    } else {
+        if (!keepRunning()) return false;
+        // Away too long: its numbers must not stay for sale while nothing
+        // can take their SMS.
+        log_.appendLog("[错误] 猫池程序" + std::to_string(setup_.comeBackWithin.count() / 1000) +
+                       "秒内未恢复，本机号码全部下线；检测到猫池程序后将重新上线");
+        sync_ = std::make_unique<NumberSync>(watch_.target().program.kind, waiter_->clock());
+        events_.rowsChanged({});
+        OfflineSequence(setup_.api, setup_.offlineAttempts, log_).run(*waiter_);
+        back = watch_.lookAgain(std::nullopt);
+        if (!back) return false;
+        log_.appendLog("检测到猫池程序（" + modemPoolName(back->program.kind) + "），号码重新上线");
+        sync_ = std::make_unique<NumberSync>(back->program.kind, waiter_->clock());
+    }
+    events_.programBack(*back);
+    return true;
+}
+
+void NumberWorker::setIntakeOpen(bool open) {
+    if (intakeOpen_ == open) return;
+    intakeOpen_ = open;
+    events_.intakeOpen(open);
 }
 
 std::optional<std::string> NumberWorker::readTable() {
-    const ModemPoolProgram* program = modemPoolProgram(target_.program.kind);
-    if (!program) return std::nullopt;
-    if (program->portColumn < 0) {
-        // 叮叮摩卡 keeps its table in a file; a missing file is an empty table.
-        std::string path = target_.localDirectory;
-        if (!path.empty() && path.back() != '/') path += '/';
-        const auto bytes = readWholeFile(path + "当前端口本机号文件.txt");
-        return bytes ? decodeTextFile(*bytes) : std::string();
-    }
-    ModemPoolHost& host = *engine_.setup().host;
-    const int rows = host.itemCount();
-    if (rows < 0) return std::nullopt;
-    const auto cells = host.readCells(rows, {program->portColumn, program->numberColumn});
-    if (!cells) return std::nullopt;
-    std::vector<std::string> texts;
-    texts.reserve(cells->size());
-    for (const std::string& cell : *cells)
-        texts.push_back(decodeGbk(cell));
-    return portTableFromCells(texts);
+    return readPortTableText(host_, watch_.target());
 }
 
 bool NumberWorker::keepRunning() {
-    return engine_.running();
+    return !waiter_->cancelled();
 }
 
 std::string NumberWorker::lookUpLocation(const std::string& number) {
-    return pb::lookUpLocation(engine_.setup().locationServer, number);
+    return pb::lookUpLocation(setup_.locationServer, number);
 }
 
-JMap NumberWorker::downloadMobile(const std::vector<OfflineEntry>& entries) {
-    return sendDownloadMobile(engine_.setup().api, entries, [this] { return keepRunning(); });
+PlatformReply NumberWorker::downloadMobile(const std::vector<OfflineEntry>& entries) {
+    return sendDownloadMobile(setup_.api, entries, *waiter_);
 }
 
-JMap NumberWorker::uploadMobileFirst(const std::vector<AnnounceEntry>& entries) {
-    return sendUploadMobileFirst(engine_.setup().api, entries, [this] { return keepRunning(); });
+PlatformReply NumberWorker::uploadMobileFirst(const std::vector<AnnounceEntry>& entries) {
+    return sendUploadMobileFirst(setup_.api, entries, *waiter_);
 }
 
-JMap NumberWorker::uploadMobileRepeat() {
-    return sendUploadMobileRepeat(engine_.setup().api, [this] { return keepRunning(); });
+PlatformReply NumberWorker::uploadMobileRepeat() {
+    return sendUploadMobileRepeat(setup_.api, *waiter_);
 }
 
 void NumberWorker::log(const std::string& line) {
-    engine_.log().appendLog(line);
+    log_.appendLog(line);
 }
 
 void NumberWorker::rowsChanged(const std::vector<NumberRow>& rows) {
-    engine_.publishRows(rows);
+    events_.rowsChanged(rows);
 }
 
 } // namespace pb

@@ -4,26 +4,33 @@
 
 namespace pb {
 
-JMap sendUploadMobileFirst(const ApiContext& api, const std::vector<AnnounceEntry>& entries,
-                           const KeepTrying& keepTrying) {
+PlatformReply sendUploadMobileFirst(const ApiContext& api,
+                                    const std::vector<AnnounceEntry>& entries, Waiter& waiter) {
     const JMap fields = CreateStoreMap({{"token", api.token},
                                         {"machineToken", api.machineToken},
                                         {"data", announceList(entries)},
                                         {"type", "first"}});
-    return callStructuredApi(api, "uploadMobile", fields, true, keepTrying);
+    return callStructuredApiUntilAnswered(api, "uploadMobile", fields, waiter);
 }
 
-JMap sendUploadMobileRepeat(const ApiContext& api, const KeepTrying& keepTrying) {
+PlatformReply sendUploadMobileRepeat(const ApiContext& api, Waiter& waiter) {
     const JMap fields = CreateStoreMap(
         {{"token", api.token}, {"machineToken", api.machineToken}, {"type", "repeat"}});
-    return callStructuredApi(api, "uploadMobile", fields, true, keepTrying);
+    return callStructuredApiUntilAnswered(api, "uploadMobile", fields, waiter);
 }
 
-JMap sendDownloadMobile(const ApiContext& api, const std::vector<OfflineEntry>& entries,
-                        const KeepTrying& keepTrying) {
+PlatformReply sendDownloadMobile(const ApiContext& api, const std::vector<OfflineEntry>& entries,
+                                 Waiter& waiter) {
     const JMap fields = CreateStoreMap(
         {{"token", api.token}, {"machineToken", api.machineToken}, {"data", offlineList(entries)}});
-    return callStructuredApi(api, "downloadMobile", fields, true, keepTrying);
+    return callStructuredApiUntilAnswered(api, "downloadMobile", fields, waiter);
+}
+
+PlatformReply sendUploadMessage(const ApiContext& api, const std::string& number,
+                                const std::string& text, const KeepTrying& keepGoing) {
+    const JMap fields =
+        CreateStoreMap({{"token", api.token}, {"mobile", number}, {"message", text}});
+    return callFormApiReply(api, "uploadMessage", fields, 0, keepGoing);
 }
 
 std::string lookUpLocation(const std::string& locationServer, const std::string& number) {

@@ -1,9 +1,9 @@
 // The service's calls to the platform and to the location service. The
-// platform calls of the number worker repeat until a reply parses, about once
-// a second, while keepTrying says the service still runs.
+// number worker's calls repeat until a reply parses, about once a second on
+// the run's waiter, until the run is asked to stop.
 #pragma once
 
-#include "base/json/JsonDocument.h"
+#include "base/json/PlatformReply.h"
 #include "bridge/rules/Announce.h"
 #include "net/ApiEnvelope.h"
 
@@ -12,11 +12,17 @@
 
 namespace pb {
 
-JMap sendUploadMobileFirst(const ApiContext& api, const std::vector<AnnounceEntry>& entries,
-                           const KeepTrying& keepTrying);
-JMap sendUploadMobileRepeat(const ApiContext& api, const KeepTrying& keepTrying);
-JMap sendDownloadMobile(const ApiContext& api, const std::vector<OfflineEntry>& entries,
-                        const KeepTrying& keepTrying);
+class Waiter;
+
+PlatformReply sendUploadMobileFirst(const ApiContext& api,
+                                    const std::vector<AnnounceEntry>& entries, Waiter& waiter);
+PlatformReply sendUploadMobileRepeat(const ApiContext& api, Waiter& waiter);
+PlatformReply sendDownloadMobile(const ApiContext& api, const std::vector<OfflineEntry>& entries,
+                                 Waiter& waiter);
+// One uploadMessage exchange (token, mobile, message); it gives up when
+// keepGoing answers false.
+PlatformReply sendUploadMessage(const ApiContext& api, const std::string& number,
+                                const std::string& text, const KeepTrying& keepGoing = {});
 
 // GET server + "dianhua_api/open/location?tel=" + number, 5 seconds at most;
 // "operator-province-city", 未知-未知-未知 on any failure.

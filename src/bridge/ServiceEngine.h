@@ -1,9 +1,10 @@
 // The service engine: the merchant's service, started and stopped from the
-// service page. It lives on the UI thread; its tasks (the detection of the
-// modem-pool program, the number worker, the stop's completion) run on its
-// worker pool. The service's state lives here, not in widgets: the rows of
-// the number list are a table the number worker writes and others read as a
-// copy, and the window follows by the signals, which Qt queues to it.
+// service page. It lives on the UI thread and keeps the service's state
+// machine; its tasks (the detection of the modem-pool program, the number
+// worker, the record poll, the stop's completion) run on its worker pool.
+// The service's state lives here, not in widgets: the rows of the number
+// list are a table the number worker writes and others read as a copy, and
+// the window follows by the signals, which Qt queues to it.
 #pragma once
 
 #include "base/UiThread.h"
@@ -18,18 +19,18 @@
 
 #include <QObject>
 
-class QFileSystemWatcher;
-
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace pb {
 
 class ModemSocket;
+class RecordWatch;
+class Waiter;
 
 struct ServiceSetup {
     ApiContext api;
@@ -38,6 +39,9 @@ struct ServiceSetup {
     std::shared_ptr<ModemPoolHost> host;
     // How long a stop keeps trying to take the numbers offline.
     std::chrono::milliseconds offlineAttempts{30'000};
+    // How long a lost modem-pool program has to come back before the
+    // numbers go offline.
+    std::chrono::milliseconds comeBackWithin{30'000};
     // Where the record files' positions are kept across runs; empty: in memory only.
     std::string positionsFile;
     // Record files are looked at as soon as they change, and every second
@@ -45,13 +49,6 @@ struct ServiceSetup {
     bool watchRecordFiles = true;
     // 新酷卡's socket on 127.0.0.1.
     unsigned short modemSocketPort = 16908;
-};
-
-// What the detection found, with the program's directory worked out.
-struct ServiceTarget {
-    DetectedProgram program;
-    std::string directory;      // as the program names it, with its trailing "\"
-    std::string localDirectory; // the same folder as this process opens it
 };
 
 class ServiceEngine : public QObject {
@@ -78,6 +75,8 @@ public:
     ServiceState state() const { return state_; }
     bool mayClose() const { return mayCloseIn(state_); }
     bool detecting() const { return detecting_; }
+    // A run's tasks go on (any thread): the service runs and was not asked to stop.
+    bool running() const;
 
     // A copy of the number list's rows, row r - 1 standing for port COM r.
     std::vector<NumberRow> rows() const;
@@ -87,17 +86,6 @@ public:
 
     ServiceLog& log() { return log_; }
     WorkerPool& pool() { return pool_; }
-    const ServiceSetup& setup() const { return setup_; }
-
-    // For the service's tasks (any thread).
-    bool running() const { return running_; }
-    // Waits, ending early when the service is asked to stop; false then.
-    bool pauseWhileRunning(std::chrono::milliseconds duration);
-    // Waits, ending early when the program ends; false then.
-    bool pauseUnlessShuttingDown(std::chrono::milliseconds duration);
-    void publishRows(const std::vector<NumberRow>& rows);
-    // Pane 4 after an uploaded SMS.
-    void showBalance(const std::string& paneText);
 
 signals:
     void stateChanged(pb::ServiceState state);
@@ -107,39 +95,40 @@ signals:
 
 private:
     void beginService(const ServiceTarget& target);
-    void runNumberWorker(const ServiceTarget& target);
+    // The program came back after a loss (UI thread): its files and socket.
+    void followProgram(const ServiceTarget& target);
     // On the worker that ran the number worker, once it has ended.
     void finishStop();
-    std::optional<JMap> takeNumbersOffline();
     void setState(ServiceState state);
-    // The SMS intake of the kinds that keep record files.
-    void runRecordWatcher(const RecordPlace& place, int run);
-    void watchRecordFolder(const RecordPlace& place);
-    void recordFolderChanged();
-    void recordFileChanged(const QString& path);
+    void publishRows(const std::vector<NumberRow>& rows);
+    // The ports whose SMS may be taken now: the online rows, while the
+    // program is there.
+    std::vector<std::pair<int, std::string>> onlinePorts() const;
     void openModemSocket();
+    // The note of this run's numbers; a note that cannot be written is logged.
+    void noteNumbersOnline(bool online);
 
     const ServiceSetup setup_;
     const ReturnAddress back_;
     ServiceLog log_;
+    // Cancelled when the program ends: the uploads' retries and the stop.
+    const std::shared_ptr<Waiter> life_;
     IntakePositions positions_;
-    SmsIntake intake_;
     WorkerPool pool_;
-    QFileSystemWatcher* recordWatcher_ = nullptr;
-    RecordPlace watchedPlace_;
+    SmsIntake intake_;
+    RecordWatch* recordWatch_;
     ModemSocket* socket_ = nullptr;
     ServiceState state_ = ServiceState::Idle;
     bool detecting_ = false;
 
-    std::atomic<bool> running_{false};
-    std::atomic<int> runs_{0}; // services started so far
-    std::atomic<bool> shuttingDown_{false};
-    std::mutex waitLock_;
-    std::condition_variable wake_;
+    // The run under way: its waiter is cancelled when it is asked to stop.
+    mutable std::mutex runLock_;
+    std::shared_ptr<Waiter> run_;
 
     mutable std::mutex rowsLock_;
     std::vector<NumberRow> rows_;
     std::atomic<bool> rowsNoticePending_{false};
+    std::atomic<bool> intakeOpen_{false};
 };
 
 } // namespace pb

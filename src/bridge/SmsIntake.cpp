@@ -1,36 +1,35 @@
 #include "bridge/SmsIntake.h"
 
 #include "base/FileText.h"
-#include "base/Gbk.h"
-#include "base/Waiting.h"
+#include "base/Waiter.h"
+#include "base/WorkerPool.h"
 #include "bridge/IntakePositions.h"
-#include "bridge/ServiceEngine.h"
-#include "bridge/rules/RecordLines.h"
-
-#include <QFileInfo>
-#include <QScopeGuard>
+#include "bridge/PlatformCalls.h"
+#include "bridge/RecordLook.h"
+#include "bridge/ServiceLog.h"
 
 namespace pb {
 
 namespace {
 using namespace std::chrono_literals;
 constexpr auto kRetryPause = 1000ms;
-constexpr long long kLookAgain = -2; // a size no file has: the next poll looks
-
-JMap sendUploadMessage(const ApiContext& api, const std::string& number, const std::string& text) {
-    const JMap fields =
-        CreateStoreMap({{"token", api.token}, {"mobile", number}, {"message", text}});
-    return callFormApi(api, "uploadMessage", fields);
-}
 } // namespace
 
-SmsIntake::SmsIntake(ServiceEngine& engine, IntakePositions& positions)
-    : engine_(engine), positions_(positions) {}
+SmsIntake::SmsIntake(SmsIntakeLinks links)
+    : links_(std::move(links)), positions_(links_.positions) {}
 
 std::string SmsIntake::recordFilePath(const RecordPlace& place, int port) {
     std::string path = place.localDirectory;
     if (!path.empty() && path.back() != '/') path += '/';
     return path + recordFolder(place.kind) + "/" + recordFileName(place.kind, port);
+}
+
+void SmsIntake::setMark(const std::string& directory, int port, const RecordMark& mark) {
+    const bool saved = positions_.setMark(directory, port, mark);
+    if (!saved && !positionsFailing_.exchange(true))
+        links_.log.appendLog("[错误] 无法保存短信读取位置（SmsPositions.json），"
+                             "重新启动后可能重复上传短信；请检查设置文件夹是否可写");
+    if (saved) positionsFailing_ = false;
 }
 
 void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std::string& number) {
@@ -45,21 +44,25 @@ void SmsIntake::requestRecordTask(const RecordPlace& place, int port, const std:
         }
         task.running = true;
     }
-    engine_.pool().post("recordFileTask", [this, port] { runRecordTask(port); });
+    links_.pool.post("recordFileTask", [this, port] { runRecordTask(port); });
 }
 
 void SmsIntake::pollRecordFiles(const RecordPlace& place,
                                 const std::vector<std::pair<int, std::string>>& ports) {
+    const std::int64_t now = links_.waiter->nowMs();
     for (const auto& [port, number] : ports) {
-        const QFileInfo info(QString::fromStdString(recordFilePath(place, port)));
-        const long long size = info.exists() ? info.size() : -1;
-        if (size < 0) continue; // no file: nothing to take
+        const auto size = fileSize(recordFilePath(place, port));
+        if (!size) continue; // no file: nothing to take
         {
             std::lock_guard<std::mutex> guard(portsLock_);
             auto it = ports_.find(port);
-            if (it != ports_.end() && it->second.lastSize == size &&
-                it->second.place.directory == place.directory)
-                continue;
+            if (it != ports_.end() && it->second.place.directory == place.directory &&
+                it->second.number == number) {
+                const PortTask& task = it->second;
+                const bool unfinishedDue = task.holding && task.heldSize == *size &&
+                                           now - task.heldSinceMs >= kUnfinishedLineQuiet.count();
+                if (task.seenSize == *size && !unfinishedDue) continue;
+            }
         }
         requestRecordTask(place, port, number);
     }
@@ -93,64 +96,80 @@ void SmsIntake::runRecordTask(int port) {
 
 bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::string& number) {
     const std::string path = recordFilePath(place, port);
-    // Most looks find the file as it was: its size tells, without reading it.
-    const QFileInfo info(QString::fromStdString(path));
-    const long long size = info.exists() ? info.size() : -1;
+    const std::int64_t now = links_.waiter->nowMs();
+    bool firstLook = false;
+    bool takeUnfinished = false;
     {
         std::lock_guard<std::mutex> guard(portsLock_);
         const PortTask& task = ports_[port];
-        if (size == task.lastSize && positions_.position(place.directory, port)) return true;
+        firstLook = !task.looked;
+        const auto size = fileSize(path);
+        takeUnfinished = size && task.holding && task.heldSize == *size &&
+                         now - task.heldSinceMs >= kUnfinishedLineQuiet.count();
     }
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return true; // the size stays unseen: the next poll reads it again
-    const long long read = static_cast<long long>(bytes->size());
-    // Lines written while this look uploads get a look of their own at once:
-    // the change that announced them may have come before this look began.
-    const auto lookAgainIfGrown = qScopeGuard([&] {
-        if (QFileInfo(QString::fromStdString(path)).size() > read) lookAgain(port);
-    });
-    const std::string text = trimLineBreaks(decodeTextFile(*bytes));
-    int lines = text.empty() ? 0 : recordLineCount(text);
+    const auto look = pb::lookAtRecordFile(path, positions_.mark(place.directory, port), number,
+                                           firstLook, takeUnfinished);
+    if (!look) return true; // the size stays unseen: the next poll looks again
     {
         std::lock_guard<std::mutex> guard(portsLock_);
         PortTask& task = ports_[port];
-        task.lastSize = read;
-        // A last line without its line break may be half written (a look can
-        // come as soon as the file changes): it waits for its line break, or
-        // for a look that finds the file as it was.
-        const bool unfinished = !bytes->empty() && bytes->back() != '\n';
-        if (unfinished && lines > 0 && task.heldAt != read) {
-            --lines;
-            task.heldAt = read;
-            task.lastSize = kLookAgain;
+        task.looked = true;
+        task.seenSize = look->size;
+        // The quiet period runs from the first look that found the file so.
+        if (look->holding && (!task.holding || task.heldSize != look->size)) {
+            task.heldSize = look->size;
+            task.heldSinceMs = now;
         }
+        task.holding = look->holding;
     }
-    if (text.empty()) return true;
-
-    const LookRange range = lookRange(lines, positions_.position(place.directory, port));
+    logSkipped(*look, port, number);
+    setMark(place.directory, port, look->markBefore);
     const std::string portName = "COM" + std::to_string(port);
-    for (int i = range.first; i <= range.last; ++i) {
-        if (const auto sms = smsTextOf(lineAt(text, i), minimumFields(place.kind))) {
-            // Not on the platform yet: the position stays before this line.
+    for (const RecordLook::Line& line : look->lines) {
+        // An empty line, or one with too few fields, is passed over.
+        if (const auto sms = smsTextOf(line.text, minimumFields(place.kind))) {
+            // Not on the platform yet: the mark stays before this line.
             if (!upload(portName, number, *sms)) return false;
         }
-        positions_.setPosition(place.directory, port, i);
+        setMark(place.directory, port, line.markAfter);
     }
-    positions_.setPosition(place.directory, port, lines);
+    // Lines written while this look uploaded get a look of their own at once:
+    // the change that announced them may have come before this look began.
+    const auto sizeNow = fileSize(path);
+    if (sizeNow && *sizeNow != look->size) lookAgain(port);
     return true;
 }
 
+void SmsIntake::logSkipped(const RecordLook& look, int port, const std::string& number) {
+    if (look.skipped == 0) return;
+    const std::string where = "COM" + std::to_string(port) + " " + number;
+    if (look.start == LookStart::Resumed)
+        links_.log.appendLog("[提示] " + where + " 在程序关闭期间收到的短信较多，跳过较早的" +
+                             std::to_string(look.skipped) + "条，只上传最新的" +
+                             std::to_string(kResumeBacklog) + "条");
+    else if (look.start == LookStart::OtherNumber)
+        links_.log.appendLog("[提示] " + where + " 是此端口的新卡，之前的" +
+                             std::to_string(look.skipped) + "条短信不再上传，只上传最新的" +
+                             std::to_string(kFirstLookLines) + "条");
+}
+
 std::optional<UploadOutcome> SmsIntake::upload(const std::string& port, const std::string& number,
-                                               const std::string& text) {
-    const ApiContext& api = engine_.setup().api;
-    UploadOutcome outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
-    while (outcome.kind == UploadOutcome::Kind::Retry) {
-        if (!engine_.pauseUnlessShuttingDown(kRetryPause)) return std::nullopt;
-        engine_.log().appendLog(outcome.logLine);
-        outcome = uploadOutcome(sendUploadMessage(api, number, text), port, number, text);
+                                               const std::string& text, int tries) {
+    Waiter& waiter = *links_.waiter;
+    const KeepTrying keepGoing = [&waiter] { return !waiter.cancelled(); };
+    auto send = [&] {
+        return uploadOutcome(sendUploadMessage(links_.api, number, text, keepGoing), port, number,
+                             text);
+    };
+    UploadOutcome outcome = send();
+    for (int sent = 1; outcome.kind == UploadOutcome::Kind::Retry; ++sent) {
+        if (!waiter.pause(kRetryPause)) return std::nullopt;
+        links_.log.appendLog(outcome.logLine);
+        if (tries > 0 && sent >= tries) return outcome;
+        outcome = send();
     }
-    engine_.log().appendLog(outcome.logLine);
-    if (outcome.kind == UploadOutcome::Kind::Uploaded) engine_.showBalance(outcome.balancePane);
+    links_.log.appendLog(outcome.logLine);
+    if (outcome.kind == UploadOutcome::Kind::Uploaded) links_.showBalance(outcome.balancePane);
     return outcome;
 }
 
@@ -161,7 +180,7 @@ void SmsIntake::queueSocketSms(const SocketSms& sms) {
         if (socketUploading_) return;
         socketUploading_ = true;
     }
-    engine_.pool().post("socketUploads", [this] { runSocketQueue(); });
+    links_.pool.post("socketUploads", [this] { runSocketQueue(); });
 }
 
 void SmsIntake::runSocketQueue() {
@@ -175,13 +194,15 @@ void SmsIntake::runSocketQueue() {
             }
             sms = socketQueue_.front();
         }
-        if (!upload(sms.port, sms.number, sms.text)) {
-            std::lock_guard<std::mutex> guard(queueLock_);
+        const auto outcome = upload(sms.port, sms.number, sms.text, kSocketTriesBeforeRequeue);
+        std::lock_guard<std::mutex> guard(queueLock_);
+        if (!outcome) {
             socketUploading_ = false;
             return; // the program ends
         }
-        std::lock_guard<std::mutex> guard(queueLock_);
         socketQueue_.pop_front();
+        // Still no usable reply: behind the others, not before them for ever.
+        if (outcome->kind == UploadOutcome::Kind::Retry) socketQueue_.push_back(sms);
     }
 }
 

@@ -2,12 +2,21 @@
 
 #include "base/Text.h"
 
+#include <iterator>
+
 namespace pb {
 
 namespace {
 
 std::string element(int i, const char* suffix) {
     return "//data[" + std::to_string(i) + "]." + suffix;
+}
+
+constexpr const char* kExclusive = "专属";
+constexpr const char* kPublic = "公开";
+
+PriceKind priceKind(bool isPublic) {
+    return isPublic ? PriceKind::PublicCode : PriceKind::ExclusiveCode;
 }
 
 } // namespace
@@ -44,17 +53,33 @@ DockingCodeList dockingCodesFrom(const JMap& reply) {
 std::array<std::string, kDockingColumns> dockingCodeTexts(const DockingCode& c, int rowNumber,
                                                           const FeeRates& rates) {
     const std::string id = std::to_string(c.itemId);
-    const PriceKind kind = c.isOpen != 0 ? PriceKind::PublicCode : PriceKind::ExclusiveCode;
     return {std::to_string(rowNumber),
             id + "-" + c.code,
             "[" + id + "]" + c.itemName,
-            formatUserPrice(c.price, kind, rates),
+            formatUserPrice(c.price, priceKind(c.isOpen != 0), rates),
             c.price,
             c.online + "/" + c.usable,
             c.amount + "人",
             c.type == 0 ? "普通" : "邀请",
-            c.isOpen == 0 ? "专属" : "公开",
+            c.isOpen == 0 ? kExclusive : kPublic,
             c.status == 0 ? "开启" : "关闭"};
+}
+
+std::vector<std::vector<std::string>> dockingCodeRows(const std::vector<DockingCode>& codes,
+                                                      const FeeRates& rates) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(codes.size());
+    int number = 0;
+    for (const DockingCode& code : codes) {
+        auto texts = dockingCodeTexts(code, ++number, rates);
+        rows.emplace_back(std::make_move_iterator(texts.begin()),
+                          std::make_move_iterator(texts.end()));
+    }
+    return rows;
+}
+
+std::string userPriceOfRow(std::string_view price, std::string_view way, const FeeRates& rates) {
+    return formatUserPrice(price, priceKind(way == kPublic), rates);
 }
 
 std::string codeToSwitch(std::string_view column1) {

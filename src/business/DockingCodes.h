@@ -43,6 +43,14 @@ inline constexpr int kDockingColumns = 10;
 std::array<std::string, kDockingColumns> dockingCodeTexts(const DockingCode& code, int rowNumber,
                                                           const FeeRates& rates);
 
+// The list's rows: each code's column texts, numbered from 1.
+std::vector<std::vector<std::string>> dockingCodeRows(const std::vector<DockingCode>& codes,
+                                                      const FeeRates& rates);
+
+// The user price (用户价) of a listed code from its 卡商价 and 方式 (专属 or
+// 公开) texts: what the row shows once the fee rates change.
+std::string userPriceOfRow(std::string_view price, std::string_view way, const FeeRates& rates);
+
 // What setCode sends for a row's column-1 text: the text after its last "-"
 // (empty when it has none).
 std::string codeToSwitch(std::string_view column1);

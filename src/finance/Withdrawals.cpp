@@ -80,14 +80,18 @@ std::string requestWithdrawal(const ApiContext& api, const std::string& amount) 
 }
 
 ClockStyle clockStyleOf(const QLocale& locale) {
-    // The marker is "a", "A", "ap" or "AP" outside the quoted literal texts.
+    // The hour letter outside the quoted literal texts decides: "h" counts
+    // 1 to 12, "H" 0 to 23. The half of the day may be marked by "a", "AP"
+    // or (zh_TW) "B", or not at all.
     const QString format = locale.timeFormat(QLocale::LongFormat);
     bool quoted = false;
     for (const QChar c : format) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        else if (!quoted && (c == QLatin1Char('a') || c == QLatin1Char('A')))
+        else if (!quoted && c == QLatin1Char('h'))
             return ClockStyle::TwelveHour;
+        else if (!quoted && c == QLatin1Char('H'))
+            return ClockStyle::TwentyFourHour;
     }
     return ClockStyle::TwentyFourHour;
 }

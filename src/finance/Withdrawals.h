@@ -16,6 +16,8 @@ namespace pb {
 inline constexpr const char* kWithdrawTitle = "卡商提现[快速到账]";
 inline constexpr const char* kWithdrawPrompt = "请输入提现金额";
 inline constexpr const char* kWithdrawInitialAmount = "100";
+// What a second 提现 says while the first is still under way.
+inline constexpr const char* kWithdrawPending = "提现申请正在提交，请稍候";
 
 // cashWithdraw with token and the amount exactly as typed, on the calling
 // thread. Returns the reply's message whatever the status ("" when the reply
@@ -24,7 +26,8 @@ std::string requestWithdrawal(const ApiContext& api, const std::string& amount);
 
 // How the merchant's locale writes hours.
 enum class ClockStyle { TwentyFourHour, TwelveHour };
-// A locale whose time format carries an AM/PM marker uses the 12-hour clock.
+// A locale whose time format writes hours with "h" (1 to 12) uses the
+// 12-hour clock; "H" (0 to 23) the 24-hour clock.
 ClockStyle clockStyleOf(const QLocale& locale);
 
 // A record's request time:

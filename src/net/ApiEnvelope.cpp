@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "base/UiThread.h"
+#include "base/Waiter.h"
 #include "base/Waiting.h"
 #include "base/json/ScriptJson.h"
 #include "net/HttpRequest.h"
@@ -36,6 +37,25 @@ std::string postBytes(const std::string& url, const std::string& bytes,
         .text;
 }
 
+// The structured body (GBK) posted once; then, while the reply is not JSON,
+// again after each pauseBeforeRetry that answers true.
+std::string structuredExchange(const ApiContext& api, const std::string& action, const JMap& fields,
+                               const KeepTrying& keepGoing,
+                               const std::function<bool()>& pauseBeforeRetry) {
+    const std::string body = encodeGbk(jsonToFormBody(fields.ToJSON()));
+    const std::string url = api.baseUrl + action;
+    std::string text = postBytes(url, body, keepGoing);
+    while (pauseBeforeRetry) {
+        ScriptJson check;
+        if (check.parse(text)) break;
+        // A pause between attempts keeps an unreachable server from being
+        // hammered, and lets a stop request be noticed.
+        if (!pauseBeforeRetry()) break;
+        text = postBytes(url, body, keepGoing);
+    }
+    return text;
+}
+
 } // namespace
 
 RouteList fetchRouteList(const std::string& defaultServer) {
@@ -61,38 +81,40 @@ std::string makeMachineToken() {
 }
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields) {
-    return callFormApiChecked(api, action, fields).value_or(JMap());
+    return callFormApiReply(api, action, fields).document();
 }
 
-std::optional<JMap> callFormApiChecked(const ApiContext& api, const std::string& action,
-                                       const JMap& fields, int timeoutSeconds) {
+PlatformReply callFormApiReply(const ApiContext& api, const std::string& action, const JMap& fields,
+                               int timeoutSeconds, const KeepTrying& keepGoing) {
     const HttpReply reply = httpRequest({.url = api.baseUrl + action,
                                          .method = kPost,
                                          .bodyText = fields.ToFormString("UTF-8"),
-                                         .timeoutSeconds = timeoutSeconds});
-    JMap result;
-    if (!result.FromJSON(reply.text, true)) return std::nullopt;
-    return result;
+                                         .timeoutSeconds = timeoutSeconds,
+                                         .keepGoing = keepGoing});
+    return PlatformReply::fromText(reply.text);
 }
 
 JMap callStructuredApi(const ApiContext& api, const std::string& action, const JMap& fields,
                        bool repeatUntilJson, const KeepTrying& keepTrying) {
-    const std::string body = encodeGbk(jsonToFormBody(fields.ToJSON()));
-    const std::string url = api.baseUrl + action;
-    std::string text = postBytes(url, body, keepTrying);
-    while (repeatUntilJson) {
-        ScriptJson check;
-        if (check.parse(text)) break;
-        if (keepTrying && !keepTrying()) break;
-        // A pause between attempts keeps an unreachable server from being
-        // hammered, and lets a stop request be noticed.
-        delayWithEvents(1000);
-        if (keepTrying && !keepTrying()) break;
-        text = postBytes(url, body, keepTrying);
+    std::function<bool()> pause;
+    if (repeatUntilJson) {
+        pause = [&] {
+            if (keepTrying && !keepTrying()) return false;
+            delayWithEvents(1000);
+            return !keepTrying || keepTrying();
+        };
     }
     JMap result;
-    result.FromJSON(text, true);
+    result.FromJSON(structuredExchange(api, action, fields, keepTrying, pause), true);
     return result;
+}
+
+PlatformReply callStructuredApiUntilAnswered(const ApiContext& api, const std::string& action,
+                                             const JMap& fields, Waiter& waiter) {
+    using namespace std::chrono_literals;
+    const KeepTrying keepGoing = [&waiter] { return !waiter.cancelled(); };
+    return PlatformReply::fromText(
+        structuredExchange(api, action, fields, keepGoing, [&waiter] { return waiter.pause(1s); }));
 }
 
 std::string callRawApi(const std::string& url, const std::string& body) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/json/JsonDocument.h"
+#include "base/json/PlatformReply.h"
 
 #include <functional>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace pb {
+
+class Waiter;
 
 // What a call needs of the login: where to send it and who sends it. A value,
 // copied into whatever task makes the call.
@@ -41,17 +44,23 @@ RouteList fetchRouteList(const std::string& defaultServer);
 std::string makeMachineToken();
 
 JMap callFormApi(const ApiContext& api, const std::string& action, const JMap& fields);
-// The same, telling a reply that is a JSON object (whatever it holds) from
-// none; the exchange waits `timeoutSeconds` at most (0: 30 seconds).
-std::optional<JMap> callFormApiChecked(const ApiContext& api, const std::string& action,
-                                       const JMap& fields, int timeoutSeconds = 0);
+// The same, telling no usable reply from a reply and its status; the
+// exchange waits `timeoutSeconds` at most (0: 30 seconds).
+// An exchange under way ends early once keepGoing answers false.
+using KeepTrying = std::function<bool()>;
+PlatformReply callFormApiReply(const ApiContext& api, const std::string& action, const JMap& fields,
+                               int timeoutSeconds = 0, const KeepTrying& keepGoing = {});
 
 // Keeps repeating (about once a second) while the reply is not JSON and
 // keepTrying answers true; with repeatUntilJson off it sends once. An
 // exchange under way ends early once keepTrying answers false.
-using KeepTrying = std::function<bool()>;
 JMap callStructuredApi(const ApiContext& api, const std::string& action, const JMap& fields,
                        bool repeatUntilJson, const KeepTrying& keepTrying = {});
+// The service's form of it: sent again until a reply parses, each pause of
+// about a second on the waiter; the waiter's cancel ends the trying and the
+// exchange under way (no usable reply then).
+PlatformReply callStructuredApiUntilAnswered(const ApiContext& api, const std::string& action,
+                                             const JMap& fields, Waiter& waiter);
 
 // Posts the body unchanged (as GBK bytes) and returns the reply text.
 std::string callRawApi(const std::string& url, const std::string& body);

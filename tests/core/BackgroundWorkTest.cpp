@@ -49,6 +49,17 @@ bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     return true;
 }
 
+// Waits on this thread without handling its events (what a worker posts to
+// it stays posted).
+bool waitWithoutEvents(const std::function<bool()>& done, int timeoutMs = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(WorkerPool, CountsWaitingAndRunningTasksPerRoutine) {
@@ -103,10 +114,10 @@ TEST(PeriodicTask, RunsAPassAtOnceThenEveryIntervalAndStopsWithoutWaitingOutTheP
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
     EXPECT_EQ(passes, 1);
 
+    passes = 0;
     task.start(20ms, [&] { ++passes; });
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(waitWithoutEvents([&] { return passes >= 4; }));
     task.stop();
-    EXPECT_GE(passes, 4);
 }
 
 TEST(RunThenCallback, DeliversTheResultOnTheContextsThread) {
@@ -152,9 +163,9 @@ TEST(RunThenCallback, DropsTheResultWhenTheContextIsGone) {
     workDone = false;
     runThenCallback(
         context, [&] { return workDone = true; }, [&](bool) { called = true; });
-    while (!workDone)
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    // The task that posts the result has ended: posted, not yet delivered.
+    ASSERT_TRUE(waitWithoutEvents(
+        [&] { return workDone && backgroundPool().activeTasks("runThenCallback") == 0; }));
     delete context;
     processEventsUntil([] { return false; }, 100);
     EXPECT_FALSE(called);

@@ -165,12 +165,24 @@ TEST(TimestampToText, SecondsAtUtcPlus8MillisecondsInTheMachinesZone) {
     }
 }
 
-TEST(TimestampToText, TheClockFollowsTheLocalesTimeFormat) {
-    EXPECT_EQ(clockStyleOf(QLocale(QLocale::English, QLocale::UnitedStates)),
-              ClockStyle::TwelveHour);
-    EXPECT_EQ(clockStyleOf(QLocale(QLocale::Chinese, QLocale::China)), ClockStyle::TwentyFourHour);
-    EXPECT_EQ(clockStyleOf(QLocale(QLocale::German, QLocale::Germany)), ClockStyle::TwentyFourHour);
-    EXPECT_EQ(clockStyleOf(QLocale::c()), ClockStyle::TwentyFourHour);
+// The hour letter of the locale's time format decides: "h" is a 12-hour
+// clock whatever marks the half of the day ("AP", or zh_TW's "B").
+TEST(TimestampToText, TheClockFollowsTheLocalesHourLetter) {
+    struct Case {
+        QLocale locale;
+        ClockStyle clock;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), ClockStyle::TwelveHour},
+        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
+         ClockStyle::TwelveHour},
+        {QLocale(QLocale::Chinese, QLocale::China), ClockStyle::TwentyFourHour},
+        {QLocale(QLocale::German, QLocale::Germany), ClockStyle::TwentyFourHour},
+        {QLocale::c(), ClockStyle::TwentyFourHour},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clockStyleOf(c.locale), c.clock)
+            << c.locale.name().toStdString() << " "
+            << c.locale.timeFormat(QLocale::LongFormat).toStdString();
 }
 
 TEST(WithdrawalRecords, StatesAndTimesOfTheRows) {

@@ -45,18 +45,18 @@ public:
         calls.push_back("location " + number);
         return location;
     }
-    JMap downloadMobile(const std::vector<OfflineEntry>& entries) override {
+    PlatformReply downloadMobile(const std::vector<OfflineEntry>& entries) override {
         calls.push_back("down " + describe(entries));
-        return CreateStoreMap({{"status", "0"}});
+        return PlatformReply::of(CreateStoreMap({{"status", "0"}}));
     }
-    JMap uploadMobileFirst(const std::vector<AnnounceEntry>& entries) override {
+    PlatformReply uploadMobileFirst(const std::vector<AnnounceEntry>& entries) override {
         calls.push_back("first " + describe(entries));
         lastFirst = entries;
-        return firstReply ? firstReply(entries) : acceptAll(entries);
+        return PlatformReply::of(firstReply ? firstReply(entries) : acceptAll(entries));
     }
-    JMap uploadMobileRepeat() override {
+    PlatformReply uploadMobileRepeat() override {
         calls.push_back("repeat");
-        return repeatReply;
+        return PlatformReply::of(repeatReply);
     }
     void log(const std::string& line) override { lines.push_back(line); }
     void rowsChanged(const std::vector<NumberRow>& rows) override {
@@ -198,15 +198,18 @@ TEST_F(Passes, LaterPassesWithdrawAndAnnounceWhatChanged) {
         {"A3 -> B3 on port 3: one withdrawal, then B3 announced with it",
          {{1, "A1"}, {2, "A2"}, {3, "B3"}, {5, "A5"}, {8, "A8"}},
          {"down [A3@3]", "first [B3@3]"}},
-        {"C4 on the empty port 4 waits for the next withdrawal",
+        {"C4 on the empty port 4 goes out at the end of the pass",
          {{1, "A1"}, {2, "A2"}, {3, "B3"}, {4, "C4"}, {5, "A5"}, {8, "A8"}},
-         {}},
-        {"A2 leaves port 2: withdrawn, and C4 goes out with it",
+         {"first [C4@4]"}},
+        {"A2 leaves port 2: withdrawn",
          {{1, "A1"}, {3, "B3"}, {4, "C4"}, {5, "A5"}, {8, "A8"}},
-         {"down [A2@2]", "first [C4@4]"}},
-        {"ports shrink to 5: A8 withdrawn, the rows stay",
-         {{1, "A1"}, {3, "B3"}, {4, "C4"}, {5, "A5"}},
-         {"down [A8@8]", "first []"}},
+         {"down [A2@2]", "first []"}},
+        {"D2 on port 2 while A8x replaces A8: D2 goes out with that withdrawal",
+         {{1, "A1"}, {2, "D2"}, {3, "B3"}, {4, "C4"}, {5, "A5"}, {8, "A8x"}},
+         {"down [A8@8]", "first [D2@2,A8x@8]"}},
+        {"ports shrink to 5: A8x withdrawn, the rows stay",
+         {{1, "A1"}, {2, "D2"}, {3, "B3"}, {4, "C4"}, {5, "A5"}},
+         {"down [A8x@8]", "first []"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -215,25 +218,97 @@ TEST_F(Passes, LaterPassesWithdrawAndAnnounceWhatChanged) {
         EXPECT_EQ(ports.platformCalls(), step.calls);
     }
     EXPECT_EQ(sync.rows().size(), 8u);
-    EXPECT_EQ(row(2), NumberRow{});
+    EXPECT_EQ(row(2).number, "D2");
     EXPECT_EQ(row(8), NumberRow{});
     EXPECT_EQ(row(3).number, "B3");
     EXPECT_EQ(row(4).status, "上线成功"); // the withdrawal's reply is shown as well
     EXPECT_TRUE(row(4).online);
 }
 
-TEST_F(Passes, ANumberOnAnEmptyPortIsListedAsGoingOnlineUntilItIsAnnounced) {
-    runPasses(table({{1, "A1"}}), 2);
+// Numbers that turn up after the first pass go online at the end of their
+// pass: a program that lists its ports before it has read its SIMs, a cell
+// that reads empty for one pass, a SIM moved to another port.
+TEST_F(Passes, NumbersThatTurnUpLaterGoOnlineAtTheEndOfTheirPass) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::pair<int, std::string>>> passes;
+        std::vector<std::string> lastPassCalls;
+        std::vector<int> onlinePorts;
+    } cases[] = {
+        {"ports listed before their SIMs are read",
+         {{{1, ""}, {2, ""}}, {{1, "A1"}, {2, "A2"}}},
+         {"first [A1@1,A2@2]"},
+         {1, 2}},
+        {"a cell empty for one pass",
+         {{{1, "A1"}, {2, "A2"}}, {{1, "A1"}, {2, ""}}, {{1, "A1"}, {2, "A2"}}},
+         {"first [A2@2]"},
+         {1, 2}},
+        {"a SIM moved from port 1 to port 2",
+         {{{1, "A1"}}, {{2, "A1"}}},
+         {"down [A1@1]", "first []", "first [A1@2]"},
+         {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualClock caseClock;
+        NumberSync fresh(kCoolCardKind, caseClock);
+        FakePorts calls;
+        for (const auto& pass : c.passes) {
+            calls.clear();
+            caseClock.advanceMs(1000);
+            ASSERT_EQ(fresh.runPass(table(pass), calls), NumberSync::PassEnd::Done);
+        }
+        EXPECT_EQ(calls.platformCalls(), c.lastPassCalls);
+        std::vector<int> online;
+        for (size_t r = 0; r < fresh.rows().size(); ++r) {
+            if (fresh.rows()[r].online) online.push_back(static_cast<int>(r + 1));
+            if (!fresh.rows()[r].number.empty()) {
+                EXPECT_EQ(fresh.rows()[r].status, "上线成功");
+            }
+        }
+        EXPECT_EQ(online, c.onlinePorts);
+        EXPECT_EQ(calls.published, fresh.rows());
+    }
+}
+
+// Only a number whose own entry says so is online (its SMS go up); the
+// numbers the platform did not take are offered again with the next repeat.
+TEST_F(Passes, OnlineMeansTheNumbersOwnEntryAcceptedIt) {
+    bool refuseB = true;
+    ports.firstReply = [&](const std::vector<AnnounceEntry>& entries) {
+        JList data;
+        for (const AnnounceEntry& e : entries) {
+            const bool refused = refuseB && e.mobile == "B2";
+            data.Appender(CreateStoreMap({{"remark", e.remark},
+                                          {"mobile", e.mobile},
+                                          {"status", refused ? "号码格式错误" : "上线成功"}}));
+        }
+        return CreateStoreMap({{"status", "0"}, {"message", ""}, {"data", data}});
+    };
+    const std::string text = table({{1, "A1"}, {2, "B2"}});
+    runPasses(text);
+    EXPECT_TRUE(row(1).online);
+    EXPECT_FALSE(row(2).online);
+    EXPECT_EQ(row(2).status, "号码格式错误");
+
+    // Not again in the passes between; again with the repeat, about two
+    // minutes on, and online once the platform takes it.
     ports.clear();
-    runPasses(table({{1, "A1"}, {2, "C2"}}));
+    runPasses(text, 120);
     EXPECT_TRUE(ports.platformCalls().empty());
-    EXPECT_EQ(row(2).number, "C2");
-    EXPECT_EQ(row(2).status, "正在上线");
-    EXPECT_EQ(row(2).location, "移动-广东-广州");
-    EXPECT_FALSE(row(2).online); // its SMS wait until the platform has it
-    EXPECT_EQ(ports.calls, std::vector<std::string>{"location C2"}); // looked up once
-    runPasses(table({{1, "A1"}, {2, "C2"}}), 3);
-    EXPECT_EQ(ports.calls, std::vector<std::string>{"location C2"});
+    refuseB = false;
+    runPasses(text);
+    EXPECT_EQ(ports.platformCalls(), (std::vector<std::string>{"repeat", "first [B2@2]"}));
+    EXPECT_TRUE(row(2).online);
+    EXPECT_EQ(ports.lines, std::vector<std::string>{"COM2 B2 上线成功"});
+
+    // An accepted call that lists no entries puts nobody online.
+    ports.firstReply = [](const auto&) { return CreateStoreMap({{"status", "0"}}); };
+    ports.clear();
+    runPasses(table({{1, "A1"}, {2, "B2"}, {3, "C3"}}));
+    EXPECT_EQ(ports.platformCalls(), std::vector<std::string>{"first [C3@3]"});
+    EXPECT_FALSE(row(3).online);
+    EXPECT_EQ(row(3).status, "正在上线");
 }
 
 TEST_F(Passes, ARepeatGoesOutAboutEveryTwoMinutesWhileNumbersAreOnline) {
@@ -269,18 +344,19 @@ TEST_F(Passes, RefusalsAreLogged) {
     runPasses(table({{1, "C1"}}));
     EXPECT_EQ(ports.lines, std::vector<std::string>{"[错误] 此号码下线失败"});
 
+    // Each repeat offers the refused C1 again, and it is refused again.
     struct Repeat {
         JMap reply;
         std::vector<std::string> lines;
-    } repeats[] = {{JMap(), {"[错误] 二次号码上传失败"}},
-                   {refused, {"号码格式错误"}},
-                   {CreateStoreMap({{"status", "0"}}), {}}};
+    } repeats[] = {{JMap(), {"[错误] 二次号码上传失败", "[错误] 号码上传失败"}},
+                   {refused, {"号码格式错误", "[错误] 号码上传失败"}},
+                   {CreateStoreMap({{"status", "0"}}), {"[错误] 号码上传失败"}}};
     for (const Repeat& r : repeats) {
         ports.repeatReply = r.reply;
         ports.clear();
         clock.advanceMs(NumberSync::kReannounceMs);
         runPasses(table({{1, "C1"}}));
-        EXPECT_EQ(ports.platformCalls(), std::vector<std::string>{"repeat"});
+        EXPECT_EQ(ports.platformCalls(), (std::vector<std::string>{"repeat", "first [C1@1]"}));
         EXPECT_EQ(ports.lines, r.lines);
     }
 }

@@ -2,14 +2,12 @@
 
 #include "ui/dialogs/CreateDockingController.h"
 #include "ui/dialogs/CreateDockingDialog.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +235,46 @@ TEST_F(DockingPages, DialogSearchListsAnIdHitAndANameHitAndNeedsAChosenProject) 
     dialog->close();
 }
 
+// The code is made for the project the box shows: text typed over a chosen
+// item names that item only when it is an item's text, otherwise no project.
+TEST_F(DockingPages, TheProjectSentIsTheOneTheBoxShows) {
+    sim.state().setProjects({{305, "京东A", "0.45"}, {12, "淘宝A", "0.50"}});
+    loadProjects();
+    ui::CreateDockingDialog* dialog = pages().createDocking()->openEmpty();
+    dialog->searchEdit->setText("A");
+    dialog->searchButton->click();
+    ASSERT_EQ(boxItems(dialog->projectBox),
+              (std::vector<std::string>{"共查询到2个符合项目", "[305]京东A", "[12]淘宝A"}));
+    struct Case {
+        const char* typed;
+        const char* itemId; // nullptr: no project chosen, nothing sent
+    } cases[] = {
+        {"淘宝", nullptr},
+        {"", nullptr},
+        {"[12]淘宝A", "12"},
+        {"[305]京东A", "305"},
+    };
+    dialog->priceEdit->setText("1.5");
+    for (const Case& c : cases) {
+        dialog->projectBox->setCurrentIndex(1); // [305]京东A chosen first
+        dialog->projectBox->setEditText(QString::fromUtf8(c.typed));
+        sim.clearRequests();
+        ui::MessageBox::clearShown();
+        dialog->confirmButton->click();
+        const auto sent = sim.requestsFor("createCode");
+        ASSERT_TRUE(ui::MessageBox::last()) << c.typed;
+        if (!c.itemId) {
+            EXPECT_TRUE(sent.empty()) << c.typed;
+            EXPECT_EQ(ui::MessageBox::last()->text, "请先选择项目") << c.typed;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.typed;
+        EXPECT_NE(sent[0].body.find(std::string("&itemId=") + c.itemId + "&"), std::string::npos)
+            << sent[0].body;
+    }
+    dialog->close();
+}
+
 TEST_F(DockingPages, CreationSendsThePriceCutToCentsAndReloadsTheCodes) {
     loadProjects();
     loadCodes();
@@ -291,7 +329,7 @@ TEST_F(DockingPages, HotAndRequestListsShowTheReplyAndKeepOldRowsOnFailure) {
     sim.state().setHotItems(sim::Json::parse(
         R"([{"id":88,"name":"小红书","percent":0.5,"created":"已创建"},{"id":"95","name":"快手"}])"));
     loadHot();
-    QTreeWidget* hot = pages().hotProjectsView()->hotList;
+    QTreeWidget* hot = pages().hotProjectsView()->list;
     EXPECT_EQ(sim.requestsFor("getHotItem").at(0).body,
               "token=" + token() + "&machineToken=" + machineToken());
     EXPECT_EQ(rowTexts(hot, 0),
@@ -299,7 +337,7 @@ TEST_F(DockingPages, HotAndRequestListsShowTheReplyAndKeepOldRowsOnFailure) {
     EXPECT_EQ(rowTexts(hot, 1), (std::vector<std::string>{"2", "95", "快手", "", "", ""}));
 
     loadRequests();
-    QTreeWidget* requests = pages().requestsView()->requestList;
+    QTreeWidget* requests = pages().requestsView()->list;
     ASSERT_EQ(requests->topLevelItemCount(), 4);
     EXPECT_EQ(rowTexts(requests, 3), (std::vector<std::string>{"4", "126", "得物", "2", "0.8",
                                                                "2019-03-05 18:03", "未创建"}));
@@ -347,7 +385,7 @@ TEST_F(DockingPages, PrefillFromARequestOrHotRowReusesTheOpenDialog) {
     EXPECT_EQ(pages().createDocking()->openNonModal(), nullptr);
 
     loadRequests();
-    QTreeWidget* requests = pages().requestsView()->requestList;
+    QTreeWidget* requests = pages().requestsView()->list;
     choose(requests, 2); // 122 陌陌, suggested price 1.5
     pages().requestsView()->createButton->click();
     ui::CreateDockingDialog* dialog = pages().createDocking()->openNonModal();
@@ -364,7 +402,7 @@ TEST_F(DockingPages, PrefillFromARequestOrHotRowReusesTheOpenDialog) {
     // From the hot page while it is open: the same dialog, prefilled anew;
     // a created-flag in Chinese leaves the price as it was.
     loadHot();
-    QTreeWidget* hot = pages().hotProjectsView()->hotList;
+    QTreeWidget* hot = pages().hotProjectsView()->list;
     choose(hot, 0); // 88 小红书, 已创建
     dialog->publicBox->setChecked(false);
     pages().hotProjectsView()->createButton->click();

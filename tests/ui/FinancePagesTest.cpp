@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QValidator>
 
 #include <clocale>
@@ -77,6 +76,7 @@ protected:
 
     void showRecords() {
         main->action(ui::WithdrawItem::Records)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !pages().withdrawalsController()->loading(); }));
         settle();
     }
     QTreeWidget* records() { return pages().withdrawalsView()->withdrawList; }
@@ -172,11 +172,13 @@ TEST_F(FinancePages, IncomeListEmptiesWhileTheSearchRunsAndAfterAFailure) {
     sim.setFault("getRecord", Fault{.kind = FaultKind::Delay, .delayMs = 300, .remaining = 1});
     int rowsMeanwhile = -1;
     bool buttonMeanwhile = true;
-    QTimer::singleShot(100, [&] {
+    sim.clearRequests();
+    const WhenRequested meanwhile(sim, "getRecord", [&] {
         rowsMeanwhile = income->incomeList->topLevelItemCount();
         buttonMeanwhile = income->searchButton->isEnabled();
     });
     searchMarch8();
+    ASSERT_TRUE(meanwhile.fired());
     EXPECT_EQ(rowsMeanwhile, 0);
     EXPECT_FALSE(buttonMeanwhile);
     EXPECT_EQ(total(), "总收入：3");
@@ -298,6 +300,25 @@ TEST_F(FinancePages, WithdrawalSendsTheAmountExactlyAsTyped) {
     settle();
     ASSERT_TRUE(ui::MessageBox::last());
     EXPECT_EQ(ui::MessageBox::last()->text, "");
+}
+
+// While a withdrawal is under way the menu still works: a second 提现 says
+// so before the merchant types an amount that would go nowhere.
+TEST_F(FinancePages, ASecondWithdrawalWhileOneIsPendingIsRefusedBeforeTheAmount) {
+    sim.setFault("cashWithdraw", Fault{.kind = FaultKind::Delay, .delayMs = 1500, .remaining = 1});
+    ui::InputBox::setNextAnswer("100");
+    // Pressed again once the platform has the first request, which it holds.
+    const WhenRequested again(sim, "cashWithdraw",
+                              [&] { main->action(ui::WithdrawItem::Withdraw)->trigger(); });
+    main->action(ui::WithdrawItem::Withdraw)->trigger();
+    settle();
+    ASSERT_TRUE(again.fired());
+    EXPECT_EQ(ui::InputBox::shown().size(), 1u);
+    ASSERT_EQ(ui::MessageBox::shown().size(), 2u);
+    EXPECT_EQ(ui::MessageBox::shown()[0].text, "提现申请正在提交，请稍候");
+    EXPECT_EQ(ui::MessageBox::shown()[0].owner, main);
+    EXPECT_EQ(ui::MessageBox::shown()[1].text, "提现申请已提交，请等待处理");
+    EXPECT_EQ(sim.requestsFor("cashWithdraw").size(), 1u);
 }
 
 TEST(InputBoxDecimal, TakesDigitsAndOnePointWhateverTheLocale) {

@@ -1,14 +1,12 @@
 #include "ui/PagesFixture.h"
 
 #include "ui/kit/WaitBar.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -101,7 +99,7 @@ TEST_F(ProjectsPage, FirstFillGrowsByATwentiethAndALaterFillIsSizedAtOnce) {
     EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked); // a reload drops unsaved marks
 }
 
-TEST_F(ProjectsPage, RefillKeepsTheTextsOfRowsWhoseProjectIdIsUnchanged) {
+TEST_F(ProjectsPage, RefillRewritesWhatChangedInARowWhoseProjectIdStays) {
     sim.state().setProjects({{12, "淘宝", "0.50"}, {305, "京东", "0.45"}}, {305});
     load();
     ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -112,8 +110,9 @@ TEST_F(ProjectsPage, RefillKeepsTheTextsOfRowsWhoseProjectIdIsUnchanged) {
                             {12});
     load();
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(rowTexts(list, 0)[1], "淘宝");
-    EXPECT_EQ(rowTexts(list, 0)[3], "0.50");
+    // A renamed and repriced project shows its new name and prices.
+    EXPECT_EQ(rowTexts(list, 0),
+              (std::vector<std::string>{"12", "淘宝新名", "9.90", "9.00", "接收验证码", ""}));
     EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked); // checks follow every reload
     EXPECT_EQ(rowTexts(list, 1)[1], "微信");
     EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
@@ -239,6 +238,54 @@ TEST_F(ProjectsPage, SelectAllAndSavingTheSelection) {
     EXPECT_TRUE(view->saveButton->isEnabled());
 }
 
+// 确定设置 and 选择所有项目 act only on a list a load has shown: before the
+// first load, while it runs or after a failed one, an empty choice must not
+// replace the merchant's choice on the platform.
+TEST_F(ProjectsPage, SelectionControlsActOnlyOnALoadedList) {
+    sim.state().setProjects({{12, "淘宝", "0.50"}}, {12});
+    auto pressBoth = [&](const char* when) {
+        sim.clearRequests();
+        view->selectAll->click();
+        view->saveButton->click();
+        settle();
+        EXPECT_TRUE(sim.requestsFor("itemSet").empty()) << when;
+        EXPECT_FALSE(view->selectAll->isChecked()) << when;
+        EXPECT_EQ(view->selectAll->text(), "选择所有项目") << when;
+        EXPECT_FALSE(view->saveButton->isEnabled()) << when;
+        EXPECT_FALSE(view->selectAll->isEnabled()) << when;
+    };
+    pressBoth("before the first load");
+    sim.setFault("getAllItem", Fault{.kind = FaultKind::Delay, .delayMs = 2000, .remaining = 1});
+    view->refreshButton->click();
+    ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("getAllItem").size() == 1; }));
+    pressBoth("while the first load runs");
+    ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
+    EXPECT_TRUE(view->saveButton->isEnabled());
+    EXPECT_TRUE(view->selectAll->isEnabled());
+
+    sim.setFault("getAllItem", Fault{.kind = FaultKind::Refuse, .remaining = 1});
+    load();
+    pressBoth("after a failed reload");
+    EXPECT_EQ(sim.state().selectedProjects(), std::vector<int>{12});
+
+    load();
+    view->saveButton->click();
+    EXPECT_EQ(sim.requestsFor("itemSet").size(), 1u);
+    EXPECT_EQ(sim.state().selectedProjects(), std::vector<int>{12});
+}
+
+// A selection far longer than a form's usual 8 KB reaches the platform.
+TEST_F(ProjectsPage, FiveThousandSelectedProjectsAreSaved) {
+    sim.state().setProjects(numberedProjects(5000));
+    load();
+    view->selectAll->click();
+    ui::MessageBox::clearShown();
+    view->saveButton->click();
+    ASSERT_TRUE(ui::MessageBox::last());
+    EXPECT_EQ(ui::MessageBox::last()->text, "项目设置成功");
+    EXPECT_EQ(sim.state().selectedProjects().size(), 5000u);
+}
+
 TEST_F(ProjectsPage, NewProjectsBoxFollowsTheReply) {
     view->newProjects->setChecked(false);
     load();
@@ -258,8 +305,8 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     clock.start();
     pages().projectsController()->loadProjectList();
     pages().dockingController()->loadDockingCodes();
-    pages().hotProjectsController()->loadHotProjects();
-    pages().requestsController()->loadDockingRequests();
+    pages().hotProjectsController()->load();
+    pages().requestsController()->load();
     EXPECT_LT(clock.elapsed(), 500);
 
     qint64 handledAfter = -1;
@@ -282,8 +329,8 @@ TEST_F(ProjectsPage, WindowStaysResponsiveWhileTheListsLoad) {
     EXPECT_GE(clock.elapsed(), 3000);
     EXPECT_EQ(list->topLevelItemCount(), 45);
     EXPECT_EQ(pages().dockingView()->codeList->topLevelItemCount(), 4);
-    EXPECT_EQ(pages().hotProjectsView()->hotList->topLevelItemCount(), 7);
-    EXPECT_EQ(pages().requestsView()->requestList->topLevelItemCount(), 4);
+    EXPECT_EQ(pages().hotProjectsView()->list->topLevelItemCount(), 7);
+    EXPECT_EQ(pages().requestsView()->list->topLevelItemCount(), 4);
 }
 
 TEST_F(ProjectsPage, WaitBarCreepsToEightyFiveAndStaysShown) {
@@ -297,4 +344,33 @@ TEST_F(ProjectsPage, WaitBarCreepsToEightyFiveAndStaysShown) {
     ui::runWaitBar(bar, std::chrono::milliseconds(1000));
     EXPECT_EQ(bar->value(), 0); // a new run starts from 0
     EXPECT_EQ(bar->findChildren<QTimer*>("waitBarRun").size(), 1);
+}
+
+// The fee rates may arrive after the lists were filled: the user prices are
+// written again with them.
+class LateFeeRates : public PagesFixture {};
+
+TEST_F(LateFeeRates, UserPricesFollowTheFeeRatesWhenTheyArrive) {
+    sim.setFault("fee", Fault{.kind = FaultKind::Delay, .delayMs = 2000, .remaining = 1});
+    sim.state().setProjects({{12, "淘宝", "10.00"}});
+    sim.state().setDockingCodes(
+        {{.itemId = 12, .code = "A1", .itemName = "淘宝", .price = "10.00", .isOpen = 1},
+         {.itemId = 12, .code = "A2", .itemName = "淘宝", .price = "10.00", .isOpen = 0}});
+    ASSERT_NE(openMain(), nullptr);
+    pages().projectsView()->refreshButton->click();
+    pages().dockingView()->refreshButton->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return !pages().projectsController()->loading() && !pages().dockingController()->loading();
+    }));
+    QTreeWidget* projects = pages().projectsView()->projectList;
+    QTreeWidget* codes = pages().dockingView()->codeList;
+    ASSERT_EQ(shell->session().feeRates[0], 0.0f); // filled before the rates came
+    EXPECT_EQ(column(projects, 2), std::vector<std::string>{"10.00"});
+    EXPECT_EQ(column(codes, 3), (std::vector<std::string>{"10.00", "10.00"}));
+
+    // openFee 0.1, openDockFee 0.05 (public), dockFee 0.08 (exclusive)
+    EXPECT_TRUE(waitUntil([&] { return column(projects, 2)[0] == "11.00"; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return column(codes, 3) == std::vector<std::string>{"10.50", "10.80"};
+    }));
 }

@@ -4,14 +4,12 @@
 #include "base/Text.h"
 #include "ui/dialogs/ChangePasswordDialog.h"
 #include "ui/dialogs/ChangeSecurityDialog.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -175,9 +172,10 @@ TEST_F(SecurityDialogs, AnswerOfADialogClosedMeanwhileShowsOnTheMainWindow) {
     dialog->newPassword->setText("n");
     dialog->confirmPassword->setText("n");
     sim.setFault("security", Fault{.kind = FaultKind::Delay, .delayMs = 300, .remaining = 1});
-    QTimer::singleShot(100, dialog, [dialog] { delete dialog; });
+    const WhenRequested meanwhile(sim, "security", [dialog] { delete dialog; });
     dialog->confirmButton->click();
     settle();
+    ASSERT_TRUE(meanwhile.fired());
     EXPECT_EQ(main->findChild<ui::ChangePasswordDialog*>(), nullptr);
     ASSERT_TRUE(ui::MessageBox::last());
     EXPECT_EQ(ui::MessageBox::last()->text, "密码修改成功");
@@ -220,9 +218,9 @@ TEST_F(Navigation, ButtonsShowTheirPagesAndLoadAListOnlyWhileItHasNoRows) {
         {ui::NavTarget::Docking, ui::Page::Docking, "getMerchantCode",
          [&] { return pages().dockingView()->codeList; }},
         {ui::NavTarget::Requests, ui::Page::Requests, "getRegisterCode", // 对接请求: page 5
-         [&] { return pages().requestsView()->requestList; }},
+         [&] { return pages().requestsView()->list; }},
         {ui::NavTarget::HotProjects, ui::Page::HotProjects, "getHotItem", // 热门项目: page 6
-         [&] { return pages().hotProjectsView()->hotList; }},
+         [&] { return pages().hotProjectsView()->list; }},
         {ui::NavTarget::Income, ui::Page::Income, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -257,7 +255,7 @@ TEST_F(Navigation, AListLeftEmptyIsLoadedAgainOnTheNextVisit) {
     press(ui::NavTarget::HotProjects);
     press(ui::NavTarget::HotProjects);
     EXPECT_EQ(sim.requestsFor("getHotItem").size(), 3u);
-    EXPECT_EQ(pages().hotProjectsView()->hotList->topLevelItemCount(), 0);
+    EXPECT_EQ(pages().hotProjectsView()->list->topLevelItemCount(), 0);
 }
 
 TEST_F(Navigation, MenusPopUpAtTheMouseAndTheRecordsItemShowsPage4) {
@@ -284,17 +282,16 @@ TEST_F(Navigation, MenusPopUpAtTheMouseAndTheRecordsItemShowsPage4) {
         c.menu->hide();
     }
     // Page 4 has no button of its own.
-    for (const auto& spec : ui::kNavButtons) {
-        main->navButton(spec.target)->click();
+    for (const auto& button : ui::kNavButtons) {
+        main->navButton(button.target)->click();
         settle();
-        EXPECT_NE(main->currentPage(), ui::Page::Withdrawals) << spec.caption;
+        EXPECT_NE(main->currentPage(), ui::Page::Withdrawals) << button.caption;
         main->withdrawMenu()->hide();
         main->securityMenu()->hide();
     }
     main->action(ui::WithdrawItem::Records)->trigger();
-    settle();
     EXPECT_EQ(main->currentPage(), ui::Page::Withdrawals);
-    EXPECT_EQ(sim.requestsFor("getRecord").size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return sim.requestsFor("getRecord").size() == 1u; }));
 }
 
 TEST_F(Navigation, OnlineServiceOpensTheServicePageOfTheRoute) {

@@ -49,6 +49,28 @@ protected:
         }
         return out;
     }
+    // Turns the clock on a step at a time, handling events and giving the
+    // service's threads `realMsPerStep` to follow each step, until done();
+    // false when `simulatedMs` passed first.
+    bool turnUntil(const std::function<bool()>& done, std::int64_t simulatedMs = 60'000,
+                   std::int64_t stepMs = 100, int realMsPerStep = 3) {
+        for (std::int64_t turned = 0;; turned += stepMs) {
+            if (done()) return true;
+            if (turned >= simulatedMs) return false;
+            turnedClock->advanceMs(stepMs);
+            waitUntil([] { return false; }, realMsPerStep);
+        }
+    }
+    // Time goes by on the clock, as it would with nothing to wait for.
+    void turnFor(std::int64_t simulatedMs) {
+        turnUntil([] { return false; }, simulatedMs, 500);
+    }
+    // The number worker has read the program's table `passes` more times.
+    bool passesGoBy(int passes = 3) {
+        const int until = modemPool->passesRead() + passes;
+        auto done = [&] { return modemPool->passesRead() >= until; };
+        return turnedClock ? turnUntil(done) : waitUntil(done, 10000);
+    }
     std::vector<std::string> listRow(int row) {
         QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
         std::vector<std::string> cells;

@@ -17,10 +17,10 @@ using pb::sim::FaultKind;
 
 namespace {
 
-// A stop gives up on an unreachable platform after 2.5 s instead of 30.
-class ServiceWithShortStop : public Service {
+// The service on a clock the test turns.
+class TurnedService : public Service {
 protected:
-    ServiceWithShortStop() { offlineAttemptsMs = 2500; }
+    TurnedService() { turnedClock = std::make_shared<ManualClock>(); }
 };
 
 } // namespace
@@ -87,27 +87,30 @@ TEST_F(Service, ASlowSearchKeepsTheWindowResponsiveAndASecondPressDoesNothing) {
     modemPool->setSearchDelay(std::chrono::milliseconds(800));
     bool handled = false;
     view()->startButton->click();
-    QTimer::singleShot(50, [&] { handled = true; });
-    ASSERT_TRUE(waitUntil([&] { return handled; }, 400)); // not blocked by the search
+    QTimer::singleShot(0, [&] { handled = true; });
+    ASSERT_TRUE(waitUntil([&] { return handled; }));
+    EXPECT_TRUE(engine().detecting()); // the window went on while the search ran
     view()->startButton->click();
     ASSERT_TRUE(waitForState(ServiceState::Running));
     settle();
     EXPECT_EQ(modemPool->searches(), 1);
     ASSERT_TRUE(logShows("本机所有号码上线成功"));
     const std::string text = log();
+    ASSERT_NE(text.find("执行路径："), std::string::npos);
     EXPECT_EQ(text.find("执行路径："), text.rfind("执行路径："));
 }
 
-TEST_F(Service, AProgramThatStopsAnsweringHasNoNumberWithdrawn) {
+TEST_F(TurnedService, AProgramThatStopsAnsweringHasNoNumberWithdrawn) {
     modemPool->run(kCoolCard, {{"COM1", "13800138000"}, {"COM2", "13000000001"}});
     view()->startButton->click();
-    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    ASSERT_TRUE(turnUntil([&] { return logShows("本机所有号码上线成功", 0); }));
     modemPool->setAnswering(false);
     const int passes = modemPool->passesRead();
-    waitUntil([] { return false; }, 2500); // several passes' worth
+    turnFor(8'000); // eight passes' worth, short of a lost program
     EXPECT_EQ(modemPool->passesRead(), passes);
     modemPool->setAnswering(true);
-    ASSERT_TRUE(waitUntil([&] { return modemPool->passesRead() > passes + 1; }));
+    ASSERT_TRUE(passesGoBy(2));
+    EXPECT_FALSE(logShows("已关闭或无响应", 0));
     EXPECT_EQ(numberCalls(), (std::vector<std::string>{"uploadMobile first 13800138000@1",
                                                        "uploadMobile first 13000000001@2"}));
     EXPECT_EQ(listRow(1)[2], "13000000001");
@@ -118,18 +121,17 @@ TEST_F(Service, AProgramThatEndsMidServiceStillLetsTheStopComplete) {
     view()->startButton->click();
     ASSERT_TRUE(logShows("本机所有号码上线成功"));
     modemPool->quit(kPowerMms);
-    waitUntil([] { return false; }, 1500);
+    ASSERT_TRUE(logShows("已关闭或无响应"));
     view()->stopButton->click();
     ASSERT_TRUE(waitForState(ServiceState::Stopped, 5000));
     EXPECT_EQ(numberCalls().back(), "downloadAllMobile");
     EXPECT_TRUE(sim.state().onlineNumbers(token).empty());
 }
 
-TEST_F(ServiceWithShortStop,
-       APlatformThatIsGoneLetsTheStopEndAndTheNextLoginTakesTheNumbersOffline) {
+TEST_F(TurnedService, APlatformThatIsGoneLetsTheStopEndAndTheNextLoginTakesTheNumbersOffline) {
     modemPool->run(kCoolCard, {{"COM1", "13800138000"}});
     view()->startButton->click();
-    ASSERT_TRUE(logShows("本机所有号码上线成功"));
+    ASSERT_TRUE(turnUntil([&] { return logShows("本机所有号码上线成功", 0); }));
     ASSERT_EQ(sim.state().onlineNumbers(token).size(), 1u);
 
     // Gone mid-service: the number worker's calls repeat until the stop.
@@ -137,12 +139,11 @@ TEST_F(ServiceWithShortStop,
     sim.setFault("downloadMobile", Fault{FaultKind::NotJson});
     sim.setFault("downloadAllMobile", Fault{FaultKind::NotJson});
     modemPool->setRows(kCoolCard, {{"COM1", "13900000001"}});
-    ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("downloadMobile").size() >= 3; }));
-    QElapsedTimer stopping;
-    stopping.start();
+    ASSERT_TRUE(turnUntil([&] { return sim.requestsFor("downloadMobile").size() >= 3; }));
+    const std::int64_t stoppedAt = turnedClock->monotonicMs();
     view()->stopButton->click();
-    ASSERT_TRUE(waitForState(ServiceState::Stopped, 10000));
-    EXPECT_LT(stopping.elapsed(), 6000);
+    ASSERT_TRUE(turnUntil([&] { return engine().state() == ServiceState::Stopped; }));
+    EXPECT_LT(turnedClock->monotonicMs() - stoppedAt, 31'000); // the stop's half minute
     EXPECT_TRUE(logShows("[错误] 无法连接平台，本机号码未能下线；下次登录后将自动下线"));
     EXPECT_TRUE(log().find("[错误] 本机号码下线失败，1秒后重试") != std::string::npos);
     ASSERT_EQ(numbersLeftOnline().size(), 1u);

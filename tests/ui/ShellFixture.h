@@ -5,6 +5,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 #include "app/Deployment.h"
+#include "base/Clock.h"
 #include "support/UiWaiting.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/InputBox.h"
@@ -13,18 +14,43 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pb::test {
+
+// Runs `fn` once on the UI thread as soon as the simulator has received
+// `count` requests for `action`: with a delay fault on it, while the client
+// waits for the answer.
+class WhenRequested {
+public:
+    WhenRequested(const sim::PlatformSim& sim, std::string action, std::function<void()> fn,
+                  size_t count = 1) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &sim, action, fn, count] {
+            if (sim.requestsFor(action).size() < count) return;
+            timer_.stop();
+            fired_ = true;
+            fn();
+        });
+        timer_.start(1);
+    }
+    bool fired() const { return fired_; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
+};
 
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(configDir.isValid() && runDir.isValid());
         qputenv("POOLBRIDGE_CONFIG_DIR", configDir.path().toUtf8());
+        if (turnedClock) Clock::setCurrent(turnedClock);
         ASSERT_TRUE(sim.start());
         setDefaultServerAddress(sim.baseUrl());
         ui::MessageBox::setScripted(true);
@@ -36,6 +62,7 @@ protected:
     void TearDown() override {
         shell.reset();
         settle();
+        if (turnedClock) Clock::setCurrent(nullptr);
         ui::MessageBox::setScripted(false);
         ui::MessageBox::clearShown();
         ui::InputBox::setScripted(false);
@@ -57,7 +84,6 @@ protected:
         o.modemPoolHost = [this]() -> std::shared_ptr<ModemPoolHost> {
             return hostFactory ? hostFactory() : modemPool;
         };
-        o.offlineAttempts = std::chrono::milliseconds(offlineAttemptsMs);
         o.watchRecordFiles = watchRecordFiles;
         o.modemSocketPort = modemSocketPort;
         return o;
@@ -85,8 +111,10 @@ protected:
     std::vector<int> exitCodes;
     std::vector<std::string> openedUrls;
     std::vector<std::string> cleanedUp;
+    // Set in a test's constructor: the program's clock moves only when the
+    // test turns it.
+    std::shared_ptr<ManualClock> turnedClock;
     int refreshMs = 30'000;
-    int offlineAttemptsMs = 30'000;
     bool watchRecordFiles = true;
     unsigned short modemSocketPort = 16908;
     // The machine's modem-pool programs: none until a test runs one.

@@ -4,6 +4,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/shell/ShellWindows.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
 
 using namespace pb;
 using namespace pb::test;
@@ -28,12 +29,6 @@ template <typename Window> int openWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<Window*>(w) && w->isVisible()) ++n;
     return n;
-}
-
-// Runs `what` once the event loop comes round, which during a slow exchange
-// is while the exchange waits.
-void duringTheExchange(std::function<void()> what) {
-    QTimer::singleShot(150, std::move(what));
 }
 
 } // namespace
@@ -55,6 +50,33 @@ TEST_F(WindowFlow, StartShowsLoginWithTheRoutesAndNothingElse) {
     EXPECT_EQ(shell->session().baseUrl, sim.baseUrl());
     EXPECT_EQ(shell->session().machineToken.size(), 32u);
     EXPECT_EQ(sim.requestsFor("check").size(), 1u);
+}
+
+// Under a bare X server every window would open at 0,0, one over the other:
+// each opens centred on its screen, a dialog on the main window.
+TEST_F(WindowFlow, WindowsOpenCentredOnTheScreenOrTheirOwner) {
+    start();
+    auto centredOnScreen = [](const QWidget* window) {
+        const QPoint offset =
+            window->geometry().center() - window->screen()->availableGeometry().center();
+        return offset.manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(centredOnScreen(shell->loginWindow())) << shell->loginWindow()->pos().x();
+    logInAsDemo();
+    ASSERT_NE(shell->noticeWindow(), nullptr);
+    EXPECT_TRUE(centredOnScreen(shell->noticeWindow()));
+    shell->noticeWindow()->close();
+    settle();
+    ui::MainWindow* main = shell->mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(centredOnScreen(main));
+    main->move(main->pos() + QPoint(37, 21)); // the merchant moved it
+    main->action(ui::SecurityItem::ChangePassword)->trigger();
+    settle();
+    auto* dialog = main->findChild<ui::FramedWindow*>("", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE((dialog->geometry().center() - main->geometry().center()).manhattanLength(), 2);
+    dialog->close();
 }
 
 TEST_F(WindowFlow, ChoosingARouteSendsTheLoginThere) {
@@ -127,8 +149,7 @@ TEST_F(WindowFlow, LoginWindowLeftWhileItsLoginOrNoticeWaits) {
         start();
         ui::LoginWindow* login = shell->loginWindow();
         ASSERT_NE(login, nullptr);
-        duringTheExchange([&] {
-            ASSERT_FALSE(sim.requestsFor(c.slowAction).empty());
+        const WhenRequested duringTheExchange(sim, c.slowAction, [&] {
             if (c.closeMark)
                 emit shell->loginWindow()->closeMark()->pressed();
             else
@@ -166,11 +187,17 @@ TEST_F(WindowFlow, AcceptingTwiceWhileTheRouteListLoadsOpensOneLoginWindow) {
     ASSERT_NE(agreement, nullptr);
     sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
     QPointer<QPushButton> accept = agreement->acceptButton;
-    duringTheExchange([&] {
-        if (accept) accept->click();
-    });
+    // The second press while the first one's route list is under way (the
+    // login window's start asked for one already).
+    const WhenRequested duringTheExchange(
+        sim, "clientRoute",
+        [&] {
+            if (accept) accept->click();
+        },
+        2);
     accept->click();
     settle();
+    ASSERT_TRUE(duringTheExchange.fired());
     EXPECT_EQ(openWindows<ui::LoginWindow>(), 1);
     EXPECT_EQ(sim.requestsFor("clientRoute").size(), 2u);
     EXPECT_EQ(shell->agreementWindow(), nullptr);
@@ -183,9 +210,11 @@ TEST_F(WindowFlow, AgreementClosedWhileTheNewLoginWindowLoadsOpensNothing) {
     emit shell->loginWindow()->agreementLink->pressed();
     settle();
     sim.setFault("clientRoute", Fault{.kind = FaultKind::Delay, .delayMs = 1000});
-    duringTheExchange([&] { emit shell->agreementWindow()->closeMark()->pressed(); });
+    const WhenRequested duringTheExchange(
+        sim, "clientRoute", [&] { emit shell->agreementWindow()->closeMark()->pressed(); }, 2);
     shell->agreementWindow()->acceptButton->click();
     settle();
+    ASSERT_TRUE(duringTheExchange.fired());
     EXPECT_EQ(openWindows<ui::LoginWindow>(), 0);
     EXPECT_EQ(shell->loginWindow(), nullptr);
     EXPECT_EQ(exitCodes, std::vector<int>{0});

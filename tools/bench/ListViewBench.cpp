@@ -6,8 +6,7 @@
 // benchmark, not a test.
 //   WINEPREFIX=... DISPLAY=... list-view-bench DOUBLES_DIR
 #include "bridge/ModemPool.h"
-#include "bridge/NumberWorker.h"
-#include "bridge/ServiceEngine.h"
+#include "bridge/rules/NumberSync.h"
 #include "platform/wine/WineModemPoolHost.h"
 
 #include <signal.h>
@@ -53,9 +52,11 @@ class QuietPorts : public pb::NumberSyncPorts {
 public:
     bool keepRunning() override { return true; }
     std::string lookUpLocation(const std::string&) override { return pb::kUnknownLocation; }
-    pb::JMap downloadMobile(const std::vector<pb::OfflineEntry>&) override { return {}; }
-    pb::JMap uploadMobileFirst(const std::vector<pb::AnnounceEntry>&) override { return {}; }
-    pb::JMap uploadMobileRepeat() override { return {}; }
+    pb::PlatformReply downloadMobile(const std::vector<pb::OfflineEntry>&) override { return {}; }
+    pb::PlatformReply uploadMobileFirst(const std::vector<pb::AnnounceEntry>&) override {
+        return {};
+    }
+    pb::PlatformReply uploadMobileRepeat() override { return {}; }
     void log(const std::string&) override {}
     void rowsChanged(const std::vector<pb::NumberRow>&) override {}
 };
@@ -67,18 +68,17 @@ void measurePasses(const std::shared_ptr<pb::WineModemPoolHost>& host,
                    const pb::DetectedProgram& found, const fs::path& rows) {
     std::printf("\nA number worker pass (read and diff) of a CoolCard double (median of 9, ms)\n");
     std::printf("%6s %12s %12s\n", "ports", "read", "read+diff");
-    pb::ServiceEngine engine({.host = host});
     pb::ServiceTarget target{found, {}, {}};
     for (int n : {64, 256, 512}) {
         writeRows(rows, n);
         for (int i = 0; i < 100 && host->itemCount() != n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pb::NumberWorker worker(engine, target);
+        auto readTable = [&] { return pb::readPortTableText(*host, target).value_or(""); };
         pb::NumberSync sync(found.kind, pb::Clock::current());
         QuietPorts ports;
-        sync.runPass(worker.readTable().value_or(""), ports); // every number announced once
-        double readMs = medianMs(9, [&] { worker.readTable(); });
-        double passMs = medianMs(9, [&] { sync.runPass(worker.readTable().value_or(""), ports); });
+        sync.runPass(readTable(), ports); // every number announced once
+        double readMs = medianMs(9, [&] { readTable(); });
+        double passMs = medianMs(9, [&] { sync.runPass(readTable(), ports); });
         std::printf("%6d %12.1f %12.1f\n", n, readMs, passMs);
     }
 }

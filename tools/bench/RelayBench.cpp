@@ -1,9 +1,12 @@
 // How fast an SMS goes from the modem-pool program's record file to the
 // platform: the time from a line appended to its upload received by the
 // simulator, over 200 SMS one after another, with the record-file watcher and
-// with the one-second poll alone; and a burst of 64 ports x 5 SMS. The client
-// runs in this process against the simulator over loopback; the modem-pool
-// program is an in-process one whose record files lie in a temporary folder.
+// with the one-second poll alone; and a burst of 64 ports x 5 SMS. Then the
+// same on one port whose file already holds 200,000 lines (a busy port after
+// some months), and the client's memory while 1,000 SMS go through it. The
+// client runs in this process against the simulator over loopback; the
+// modem-pool program is an in-process one whose record files lie in a
+// temporary folder.
 // A benchmark, not a test:  relay-bench [SMS]
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
@@ -55,13 +58,33 @@ void append(const QTemporaryDir& folder, int port, const std::string& text) {
         "10086,2019-03-08 12:00:00,COM" + std::to_string(port) + "," + text + "\r\n")));
 }
 
+// The resident memory of this process, in kB (Linux).
+long residentKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+struct Setup {
+    bool watcher = true;
+    int count = 200;
+    // Lines already in port 1's file; with them, every SMS goes to port 1.
+    int bigFileLines = 0;
+    // SMS sent through port 1 after the measured ones, the memory read before and after.
+    int memorySms = 0;
+};
+
 struct Run {
     std::vector<double> latencies; // ms
     double burstMs = -1;
+    long memoryBeforeKb = -1;
+    long memoryAfterKb = -1;
 };
 
 // One client run: log in, start the service on 64 ports, then measure.
-Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
+Run measure(pb::sim::PlatformSim& sim, const Setup& setup) {
     Run run;
     QTemporaryDir config, folder;
     qputenv("POOLBRIDGE_CONFIG_DIR", config.path().toUtf8());
@@ -71,14 +94,25 @@ Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
     for (int p = 1; p <= kPorts; ++p)
         rows.emplace_back("COM" + std::to_string(p), number(p));
     pool->run(pb::kCoolCard, rows, folder.path().toStdString());
-    // Every port has had a look at its (empty) file: the first-look cap is out of the way.
+    if (setup.bigFileLines > 0) {
+        QFile file(folder.filePath("总保存记录/短信接收记录-COM1.txt"));
+        file.open(QIODevice::WriteOnly);
+        QByteArray bytes;
+        for (int i = 0; i < setup.bigFileLines; ++i)
+            bytes += QByteArray::fromStdString(pb::encodeGbk(
+                "10086,2019-03-08 12:00:00,COM1,【某某科技】您的验证码是" +
+                std::to_string(100000 + i) + "，5分钟内有效，请勿泄露给他人。如非本人操作请忽略\r\n"));
+        file.write(bytes);
+        std::printf("port 1's file: %d lines, %.1f MB\n", setup.bigFileLines, bytes.size() / 1e6);
+    }
+    // Every port has had a look at its file: the first-look cap is out of the way.
     for (int p = 1; p <= kPorts; ++p)
         append(folder, p, "准备");
 
     pb::ui::ShellOptions options;
     options.exitHandler = [](int) {};
     options.modemPoolHost = [pool] { return pool; };
-    options.watchRecordFiles = watcher;
+    options.watchRecordFiles = setup.watcher;
     pb::ui::AppShell shell(options);
     shell.startUp();
     pb::ui::LoginWindow* login = shell.loginWindow();
@@ -97,8 +131,8 @@ Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
     waitFor([] { return false; }, 1500);
 
     std::mt19937 random(7);
-    for (int i = 0; i < count; ++i) {
-        const int port = 1 + i % kPorts;
+    for (int i = 0; i < setup.count; ++i) {
+        const int port = setup.bigFileLines > 0 ? 1 : 1 + i % kPorts;
         const std::string text = "验证码" + std::to_string(100000 + i);
         const size_t seen = sim.state().receivedSmsCount();
         const auto appended = SteadyClock::now();
@@ -108,6 +142,29 @@ Run measure(pb::sim::PlatformSim& sim, bool watcher, int count) {
         run.latencies.push_back(std::chrono::duration<double, std::milli>(at - appended).count());
         // Arrivals at random moments, not in step with the poll.
         waitFor([] { return false; }, 20 + static_cast<int>(random() % 200));
+    }
+
+    if (setup.memorySms > 0) {
+        auto relay = [&](int first) {
+            for (int i = 0; i < setup.memorySms; ++i) {
+                const size_t seen = sim.state().receivedSmsCount();
+                append(folder, 1, "验证码" + std::to_string(first + i));
+                if (!waitFor([&] { return sim.state().receivedSmsCount() > seen; }, 10000)) break;
+            }
+        };
+        // A first thousand fills the log box to its 1000 lines; the simulator
+        // in this process forgets the requests it recorded before each count.
+        relay(500000);
+        sim.clearRequests();
+        run.memoryBeforeKb = residentKb();
+        relay(600000);
+        sim.clearRequests();
+        run.memoryAfterKb = residentKb();
+    }
+    if (setup.bigFileLines > 0) {
+        main->serviceView()->stopButton->click();
+        waitFor([&] { return main->engine().state() == pb::ServiceState::Stopped; }, 30000);
+        return run;
     }
 
     const size_t seen = sim.state().receivedSmsCount();
@@ -135,8 +192,9 @@ void report(const char* label, Run run) {
         return run.latencies[std::min(run.latencies.size() - 1,
                                       static_cast<size_t>(q * run.latencies.size()))];
     };
-    std::printf("%-28s %6zu %8.1f %8.1f %8.1f %14.0f\n", label, run.latencies.size(), at(0.5),
-                at(0.99), run.latencies.back(), run.burstMs);
+    std::printf("%-34s %6zu %8.1f %8.1f %8.1f %14s\n", label, run.latencies.size(), at(0.5),
+                at(0.99), run.latencies.back(),
+                run.burstMs < 0 ? "-" : std::to_string(static_cast<int>(run.burstMs)).c_str());
 }
 
 } // namespace
@@ -150,11 +208,16 @@ int main(int argc, char** argv) {
     if (!sim.start()) return 1;
     pb::setDefaultServerAddress(sim.baseUrl());
     pb::ui::MessageBox::setScripted(true);
-    const Run watched = measure(sim, true, count);
-    const Run polled = measure(sim, false, count);
+    const Run watched = measure(sim, {.watcher = true, .count = count});
+    const Run polled = measure(sim, {.watcher = false, .count = count});
+    const Run big =
+        measure(sim, {.watcher = true, .count = count, .bigFileLines = 200'000, .memorySms = 1000});
     std::printf("SMS relay, record file to platform, %d ports (ms)\n", kPorts);
-    std::printf("%-28s %6s %8s %8s %8s %14s\n", "", "SMS", "p50", "p99", "max", "64x5 burst");
+    std::printf("%-34s %6s %8s %8s %8s %14s\n", "", "SMS", "p50", "p99", "max", "64x5 burst");
     report("file watcher and poll", watched);
     report("one-second poll alone", polled);
+    report("port 1 at 200,000 lines, watcher", big);
+    std::printf("client memory over 1000 SMS on that port: %ld kB -> %ld kB\n", big.memoryBeforeKb,
+                big.memoryAfterKb);
     return 0;
 }

@@ -27,13 +27,14 @@ public:
         std::vector<std::vector<std::string>> rows; // five cells a row, GBK bytes
     };
 
-    // Starts a program of the kind with rows of (port cell, number cell).
+    // Starts a program of the kind with rows of (port cell, number cell); a
+    // program started again is a new process with a new window.
     void run(int kind, const std::vector<std::pair<std::string, std::string>>& rows = {},
              const std::string& localDirectory = {}) {
         std::lock_guard<std::mutex> guard(lock_);
         const ModemPoolProgram* p = modemPoolProgram(kind);
         Program program;
-        program.pid = 100 + kind;
+        program.pid = nextPid_++;
         program.listClass = p->listClasses.back();
         program.executablePath = "C:\\Modem\\" + p->processName;
         program.localDirectory = localDirectory;
@@ -49,7 +50,6 @@ public:
     void quit(int kind) {
         std::lock_guard<std::mutex> guard(lock_);
         programs_.erase(modemPoolProgram(kind)->processName);
-        if (attachedKind_ == kind) attachedKind_ = 0;
     }
 
     // While set, the attached program answers no list-view request.
@@ -97,8 +97,12 @@ public:
     bool attach(WindowId window, const std::string& expectedClass) override {
         if (windowClassName(window) != expectedClass) return false;
         std::lock_guard<std::mutex> guard(lock_);
-        attachedKind_ = static_cast<int>(window / 10) - 100;
+        attachedPid_ = static_cast<long>(window / 10);
         return true;
+    }
+    bool attachedProgramGone() override {
+        std::lock_guard<std::mutex> guard(lock_);
+        return attachedPid_ != 0 && !programOf(attachedPid_);
     }
     int itemCount() override {
         std::lock_guard<std::mutex> guard(lock_);
@@ -139,9 +143,7 @@ private:
             if (p.pid == pid) return &p;
         return nullptr;
     }
-    const Program* attached() const {
-        return attachedKind_ ? programOf(100 + attachedKind_) : nullptr;
-    }
+    const Program* attached() const { return attachedPid_ ? programOf(attachedPid_) : nullptr; }
 
     void setRowsLocked(int kind, const std::vector<std::pair<std::string, std::string>>& rows) {
         auto it = programs_.find(modemPoolProgram(kind)->processName);
@@ -160,7 +162,8 @@ private:
     std::atomic<int> searches_{0};
     mutable std::mutex lock_;
     std::map<std::string, Program> programs_;
-    int attachedKind_ = 0;
+    long attachedPid_ = 0;
+    long nextPid_ = 101;
     bool answering_ = true;
     int passesRead_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Number.h"
 #include "base/Text.h"
+#include "net/HttpRequest.h"
 
 #include <httplib.h>
 
@@ -120,11 +121,14 @@ struct PlatformSim::Impl {
     std::map<std::string, Fault> faults;
     std::vector<RecordedRequest> requests;
 
-    // Takes one use of the action's fault, if any.
-    Fault takeFault(const std::string& action) {
+    // Takes one use of the action's fault, if any applies to this request.
+    Fault takeFault(const std::string& action, const std::string& body) {
         std::lock_guard<std::mutex> guard(lock);
         auto it = faults.find(action);
         if (it == faults.end() || it->second.kind == FaultKind::None) return {};
+        if (!it->second.mobile.empty() &&
+            fieldValue(parseBody(body, true), "mobile") != it->second.mobile)
+            return {};
         Fault f = it->second;
         if (it->second.remaining > 0 && --it->second.remaining == 0) faults.erase(it);
         return f;
@@ -175,9 +179,10 @@ void PlatformSim::clearRequests() {
 
 bool PlatformSim::start(int port) {
     Impl& impl = *impl_;
-    auto respond = [this](const httplib::Request& req, httplib::Response& res) {
+    auto respond = [this](const httplib::Request& req, const std::string& body,
+                          httplib::Response& res) {
         const std::string action = actionOf(req.path);
-        RecordedRequest record{req.method, req.path, {}, {}, req.body, action};
+        RecordedRequest record{req.method, req.path, {}, {}, body, action};
         for (const auto& [k, v] : req.params)
             record.query += (record.query.empty() ? "" : "&") + k + "=" + v;
         for (const auto& [k, v] : req.headers)
@@ -186,7 +191,7 @@ bool PlatformSim::start(int port) {
             std::lock_guard<std::mutex> guard(impl_->lock);
             impl_->requests.push_back(record);
         }
-        Fault fault = impl_->takeFault(action);
+        Fault fault = impl_->takeFault(action, body);
         switch (fault.kind) {
         case FaultKind::Delay:
             impl_->sleepFor(fault.delayMs);
@@ -234,7 +239,7 @@ bool PlatformSim::start(int port) {
             return;
         }
         const bool form = !kStructured.count(action) && !kRaw.count(action);
-        const std::string text = form ? req.body : decodeGbk(req.body);
+        const std::string text = form ? body : decodeGbk(body);
         Json reply = state_.handle(action, parseBody(text, form), baseUrl());
         if (fault.kind == FaultKind::SlowReply) impl_->sleepFor(fault.delayMs);
         res.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace),
@@ -264,6 +269,7 @@ bool PlatformSim::start(int port) {
         if (parseInteger(req.get_param_value("delay"), n)) fault.delayMs = static_cast<int>(n);
         if (req.has_param("status")) fault.status = req.get_param_value("status");
         if (req.has_param("message")) fault.message = req.get_param_value("message");
+        if (req.has_param("mobile")) fault.mobile = req.get_param_value("mobile");
         setFault(req.get_param_value("action"), fault);
         res.set_content("ok", "text/plain");
     });
@@ -311,8 +317,21 @@ bool PlatformSim::start(int port) {
     });
 
     // After the control endpoints: the first pattern that matches takes a request.
-    impl.server.Get(".*", respond);
-    impl.server.Post(".*", respond);
+    impl.server.Get(".*", [respond](const httplib::Request& req, httplib::Response& res) {
+        respond(req, req.body, res);
+    });
+    // The body is read here rather than by the library, which refuses a form
+    // body over 8 KB; the simulator takes what the client may send.
+    impl.server.set_payload_max_length(kMaxBodyBytes);
+    impl.server.Post(".*", [respond](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& read) {
+        std::string body;
+        read([&body](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        respond(req, body, res);
+    });
 
     impl.server.set_keep_alive_max_count(1);
     // A burst of SMS from 64 ports arrives as 64 connections at once: more

@@ -36,6 +36,8 @@ struct Fault {
     std::string status = "1"; // Refuse
     std::string message = "服务器繁忙";
     int remaining = -1; // how many requests it applies to; -1 for ever
+    // Only requests whose form field "mobile" is this number; empty: every one.
+    std::string mobile;
 };
 
 class PlatformSim {

@@ -11,17 +11,16 @@
 #include "ui/dialogs/CreateDockingDialog.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/income/IncomePageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
+#include "ui/pages/withdrawals/WithdrawalsPageController.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/MessageBox.h"
 #include "ui/shell/ShellWindows.h"
@@ -156,8 +155,8 @@ int main(int argc, char** argv) {
     waitFor([&] { return shell.session().feeRates[5] != 0.0f; });
     pages.projectsController()->loadProjectList();
     pages.dockingController()->loadDockingCodes();
-    pages.requestsController()->loadDockingRequests();
-    pages.hotProjectsController()->loadHotProjects();
+    pages.requestsController()->load();
+    pages.hotProjectsController()->load();
     ok &= waitFor([&] {
         return !pages.projectsController()->loading() && !pages.dockingController()->loading() &&
                !pages.requestsController()->loading() && !pages.hotProjectsController()->loading();
@@ -165,8 +164,8 @@ int main(int argc, char** argv) {
     auto choose = [](QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); };
     choose(pages.projectsView()->projectList, 2);
     choose(pages.dockingView()->codeList, 1);
-    choose(pages.requestsView()->requestList, 2);
-    choose(pages.hotProjectsView()->hotList, 0);
+    choose(pages.requestsView()->list, 2);
+    choose(pages.hotProjectsView()->list, 0);
     const struct {
         pb::ui::NavTarget target;
         const char* name;
@@ -186,6 +185,7 @@ int main(int argc, char** argv) {
     pages.incomeView()->searchButton->click();
     ok &= save(main, out, "income");
     main->action(pb::ui::WithdrawItem::Records)->trigger();
+    waitFor([&] { return !pages.withdrawalsController()->loading(); });
     ok &= save(main, out, "withdrawals");
 
     // The dialog as the 对接请求 page opens it, prefilled from the chosen row.

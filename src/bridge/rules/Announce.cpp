@@ -47,4 +47,11 @@ std::string locationFromReply(const std::string& number, const std::string& repl
            orUnknown(reply.GetString(detail + "area[1].city"));
 }
 
+bool announcedOnline(const std::string& entryStatus) {
+    if (entryStatus == "0") return true;
+    return entryStatus.find("成功") != std::string::npos &&
+           entryStatus.find("失败") == std::string::npos &&
+           entryStatus.find("不成功") == std::string::npos;
+}
+
 } // namespace pb

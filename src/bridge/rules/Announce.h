@@ -34,6 +34,11 @@ JList announceList(const std::vector<AnnounceEntry>& entries);
 // The members mobile and remark.
 JList offlineList(const std::vector<OfflineEntry>& entries);
 
+// Whether an entry of a "first" reply reports its number online: the
+// platform says "上线成功", or a status "0"; a failure ("号码格式错误", or a
+// text with "失败") does not. Only such a number's SMS may go up.
+bool announcedOnline(const std::string& entryStatus);
+
 inline constexpr const char* kUnknownLocation = "未知-未知-未知";
 
 // The location service's reply for the number: "operator-province-city",

@@ -6,11 +6,10 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "base/json/JsonDocument.h"
+#include "base/json/PlatformReply.h"
 #include "bridge/rules/Announce.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct NumberRow {
     std::string location;         // operator-province-city
     std::string status;           // "正在上线", then what the platform said
     std::int64_t announcedAt = 0; // the clock's milliseconds of the last announce
-    // The platform took the announce of this number: its SMS may go now
+    // The platform's reply listed this number as online: its SMS may go now
     // (the platform refuses the SMS of a number it does not have online).
     bool online = false;
 
@@ -37,10 +36,11 @@ public:
     virtual bool keepRunning() = 0;
     // "operator-province-city"; 未知-未知-未知 when the service fails.
     virtual std::string lookUpLocation(const std::string& number) = 0;
-    // The platform's replies; an empty document when no reply came.
-    virtual JMap downloadMobile(const std::vector<OfflineEntry>& entries) = 0;
-    virtual JMap uploadMobileFirst(const std::vector<AnnounceEntry>& entries) = 0;
-    virtual JMap uploadMobileRepeat() = 0;
+    // The platform's replies; no usable reply only when the service was
+    // stopped while the call waited.
+    virtual PlatformReply downloadMobile(const std::vector<OfflineEntry>& entries) = 0;
+    virtual PlatformReply uploadMobileFirst(const std::vector<AnnounceEntry>& entries) = 0;
+    virtual PlatformReply uploadMobileRepeat() = 0;
     virtual void log(const std::string& line) = 0;
     // The rows changed (added, or cells written): before any call that may
     // take a while, and at the end of a pass.
@@ -58,22 +58,36 @@ public:
     PassEnd runPass(const std::string& tableText, NumberSyncPorts& ports);
 
     const std::vector<NumberRow>& rows() const { return rows_; }
+    // The program came back as another kind: its table is read its way
+    // from now on, and compared with the rows as they are.
+    void readTablesOf(int kind) { kind_ = kind; }
 
 private:
-    PassEnd stepRow(int row, NumberSyncPorts& ports);
+    // Whether the number on port j changed, and what the platform is told.
+    PassEnd stepRow(int j, NumberSyncPorts& ports);
+    void takeNewNumber(int j, const std::string& number, NumberSyncPorts& ports);
     bool withdraw(NumberSyncPorts& ports);
     bool announceFirst(NumberSyncPorts& ports);
+    // The numbers that turned up on empty ports since the last withdrawal.
+    bool announceChanged(NumberSyncPorts& ports);
     bool repeat(NumberSyncPorts& ports);
-    // Writes the platform's statuses of a "first" reply into the rows; with
-    // logAll every entry is logged, else only those whose status changed.
-    void applyStatuses(const JMap& reply, bool logAll, NumberSyncPorts& ports);
-    // The announce of these entries was taken: their rows' numbers are online.
-    void markOnline(const std::vector<AnnounceEntry>& entries);
+    // Sends a "first" outside the first pass: refusals are logged with
+    // `refusedLine` (or the platform's message), every entry's status is
+    // shown and logged.
+    bool announceLater(std::vector<AnnounceEntry> entries, const char* refusedLine,
+                       NumberSyncPorts& ports);
+    // Writes the platform's statuses of a "first" reply into the rows, and
+    // marks online the numbers whose own entry says so; with logAll every
+    // entry is logged, else only those whose status changed.
+    void applyStatuses(const PlatformReply& reply, bool logAll, NumberSyncPorts& ports);
+    // The rows with a number the platform has not taken (refused, or never
+    // answered for), as announce entries.
+    std::vector<AnnounceEntry> notOnline() const;
     void publish(NumberSyncPorts& ports);
     // After a call: the service was stopped while the call waited for a reply.
-    static bool abandoned(const JMap& reply, NumberSyncPorts& ports);
+    static bool abandoned(const PlatformReply& reply, NumberSyncPorts& ports);
 
-    const int kind_;
+    int kind_;
     const Clock& clock_;
     int pass_ = 0;
     int highest_ = 0;

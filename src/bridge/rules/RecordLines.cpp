@@ -2,8 +2,6 @@
 
 #include "base/Text.h"
 
-#include <vector>
-
 namespace pb {
 
 std::string recordFolder(int kind) {
@@ -19,26 +17,6 @@ int minimumFields(int kind) {
     return kind == 1 ? 6 : 4;
 }
 
-std::string lineAt(std::string_view text, int n) {
-    const std::vector<std::string> lines = splitText(text, "\r\n");
-    return n >= 1 && n <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(n - 1)]
-                                                         : std::string();
-}
-
-int recordLineCount(std::string_view text) {
-    const std::vector<std::string> lines = splitText(text, "\r\n");
-    int n = static_cast<int>(lines.size());
-    if (n > 0 && lines.back().empty()) --n;
-    return n;
-}
-
-LookRange lookRange(int lineCount, std::optional<int> position) {
-    int last = position.value_or(0);
-    if (!position && lineCount - last > 5) last = lineCount - 5;
-    if (lineCount - last < 0) last = 0;
-    return {last + 1, lineCount};
-}
-
 std::optional<std::string> smsTextOf(std::string_view line, int minimum) {
     const std::vector<std::string> fields = splitText(line, ",");
     if (minimum < 1 || static_cast<int>(fields.size()) < minimum) return std::nullopt;
@@ -46,6 +24,58 @@ std::optional<std::string> smsTextOf(std::string_view line, int minimum) {
     for (size_t i = static_cast<size_t>(minimum); i < fields.size(); ++i)
         text += "," + fields[i];
     return text;
+}
+
+LineSplit splitCompleteLines(std::string_view bytes, TextEncoding encoding) {
+    LineSplit split;
+    const bool wide = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+    const std::size_t unit = wide ? 2 : 1;
+    // The code unit at i: its low byte is where an ASCII character shows.
+    auto codeUnit = [&](std::size_t i) -> unsigned {
+        if (!wide) return static_cast<unsigned char>(bytes[i]);
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return encoding == TextEncoding::Utf16Le ? a | (b << 8) : (a << 8) | b;
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i + unit <= bytes.size(); i += unit) {
+        if (codeUnit(i) != '\n') continue;
+        std::size_t end = i;
+        if (end >= begin + unit && codeUnit(end - unit) == '\r') end -= unit;
+        split.lines.push_back({begin, end, i + unit});
+        begin = i + unit;
+    }
+    split.complete = begin;
+    return split;
+}
+
+std::uint64_t fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned char b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+LookStart lookStartOf(const std::optional<RecordMark>& mark, bool intact, const std::string& number,
+                      bool firstLookOfRun) {
+    if (!mark || !intact) return LookStart::Fresh;
+    if (!mark->number.empty() && mark->number != number) return LookStart::OtherNumber;
+    return firstLookOfRun ? LookStart::Resumed : LookStart::Continued;
+}
+
+std::optional<int> newestLinesTaken(LookStart start) {
+    switch (start) {
+    case LookStart::Fresh:
+    case LookStart::OtherNumber:
+        return kFirstLookLines;
+    case LookStart::Resumed:
+        return kResumeBacklog;
+    case LookStart::Continued:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace pb

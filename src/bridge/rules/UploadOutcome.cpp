@@ -2,15 +2,16 @@
 
 namespace pb {
 
-UploadOutcome uploadOutcome(const JMap& reply, const std::string& port, const std::string& number,
-                            const std::string& text) {
-    const std::string status = reply.GetString("status");
-    const std::string message = "[" + reply.GetString("message") + "] ";
+UploadOutcome uploadOutcome(const PlatformReply& reply, const std::string& port,
+                            const std::string& number, const std::string& text) {
+    const std::string message = "[" + reply.message() + "] ";
     const std::string sms = port + " " + number + " " + text;
-    if (status.empty()) return {UploadOutcome::Kind::Retry, message + sms, {}};
-    if (status != "0") return {UploadOutcome::Kind::Refused, message + sms, {}};
-    return {UploadOutcome::Kind::Uploaded, message + "[+" + reply.GetString("price") + "元] " + sms,
-            "余额：" + reply.GetString("balance") + "元"};
+    if (!reply.answered()) return {UploadOutcome::Kind::Retry, message + sms, {}};
+    if (!reply.accepted()) return {UploadOutcome::Kind::Refused, message + sms, {}};
+    const JMap& document = reply.document();
+    return {UploadOutcome::Kind::Uploaded,
+            message + "[+" + document.GetString("price") + "元] " + sms,
+            "余额：" + document.GetString("balance") + "元"};
 }
 
 } // namespace pb

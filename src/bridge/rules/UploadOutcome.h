@@ -1,9 +1,10 @@
 // What an uploadMessage reply means for the SMS: no usable reply (send it
-// again), uploaded (with the price earned and the new balance), or refused;
-// and the log line of each.
+// again), uploaded (with the price earned and the new balance), or refused
+// (any other reply, one without a status too: sent again it would be
+// refused again, for ever); and the log line of each.
 #pragma once
 
-#include "base/json/JsonDocument.h"
+#include "base/json/PlatformReply.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ struct UploadOutcome {
 
 // `port` as the log names it: "COM" + r for a record file, the socket
 // message's own port text for 新酷卡.
-UploadOutcome uploadOutcome(const JMap& reply, const std::string& port, const std::string& number,
-                            const std::string& text);
+UploadOutcome uploadOutcome(const PlatformReply& reply, const std::string& port,
+                            const std::string& number, const std::string& text);
 
 } // namespace pb

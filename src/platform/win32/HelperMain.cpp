@@ -10,6 +10,7 @@
 //   path PID               -> ok HEX
 //   attach HWND CLASSHEX   -> ok 1|0 BITS
 //   count                  -> ok N          (-1: the program did not answer)
+//   gone                   -> ok 1|0        (the attached program's window or process ended)
 //   cell ROW COL [SIZE]    -> ok HEX
 //   cells ROWS SIZE COL... -> ok HEX HEX ...  (row by row, '-' for an empty text;
 //                             "err unanswered" when the program did not answer)
@@ -47,7 +48,8 @@ std::string answer(pb::win32::Win32ModemPool& host, const std::string& line) {
     } else if (verb == "children") {
         unsigned long long window = 0;
         in >> window;
-        for (pb::WindowId child : host.listDescendantWindows(window)) out << ' ' << child;
+        for (pb::WindowId child : host.listDescendantWindows(window))
+            out << ' ' << child;
     } else if (verb == "class") {
         unsigned long long window = 0;
         in >> window;
@@ -64,6 +66,8 @@ std::string answer(pb::win32::Win32ModemPool& host, const std::string& line) {
         out << ' ' << (ok ? 1 : 0) << ' ' << (host.targetIs32Bit() ? 32 : 64);
     } else if (verb == "count") {
         out << ' ' << host.itemCount();
+    } else if (verb == "gone") {
+        out << ' ' << (host.attachedProgramGone() ? 1 : 0);
     } else if (verb == "cell") {
         int row = 0, column = 0, size = 260;
         in >> row >> column;
@@ -73,15 +77,18 @@ std::string answer(pb::win32::Win32ModemPool& host, const std::string& line) {
         int rows = 0, size = 260, column = 0;
         std::vector<int> columns;
         in >> rows >> size;
-        while (in >> column) columns.push_back(column);
+        while (in >> column)
+            columns.push_back(column);
         const auto texts = host.readCells(rows, columns, size);
         if (!texts) return "err unanswered";
-        for (const std::string& text : *texts) out << ' ' << (text.empty() ? "-" : toHex(text));
+        for (const std::string& text : *texts)
+            out << ' ' << (text.empty() ? "-" : toHex(text));
     } else if (verb == "slowcells") {
         int rows = 0, size = 260, column = 0;
         std::vector<int> columns;
         in >> rows >> size;
-        while (in >> column) columns.push_back(column);
+        while (in >> column)
+            columns.push_back(column);
         for (int r = 0; r < rows; ++r)
             for (int c : columns) {
                 std::string text = host.itemText(r, c, size);
@@ -90,7 +97,8 @@ std::string answer(pb::win32::Win32ModemPool& host, const std::string& line) {
     } else if (verb == "countloop") {
         int n = 0;
         in >> n;
-        for (int i = 0; i < n; ++i) host.itemCount();
+        for (int i = 0; i < n; ++i)
+            host.itemCount();
         out << ' ' << n;
     } else if (verb == "local") {
         std::string path;

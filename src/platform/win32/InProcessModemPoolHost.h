@@ -22,6 +22,7 @@ public:
     std::string itemText(int row, int column, int bufferSize = 260) override;
     std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
                                                       int bufferSize = 260) override;
+    bool attachedProgramGone() override;
     // The program's own path: this process opens Windows paths.
     std::string localPathOf(const std::string& windowsPath) override { return windowsPath; }
     // A request already waiting for the program ends with its time-out (five

@@ -113,7 +113,9 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
-HWND toHwnd(WindowId id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
+HWND toHwnd(WindowId id) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
+}
 
 } // namespace
 
@@ -176,7 +178,9 @@ void RemoteMemory::release() {
     abandon();
 }
 
-Win32ModemPool::~Win32ModemPool() { closeTarget(); }
+Win32ModemPool::~Win32ModemPool() {
+    closeTarget();
+}
 
 void Win32ModemPool::closeTarget() {
     batch_.release();
@@ -258,8 +262,10 @@ bool Win32ModemPool::attach(WindowId window, const std::string& expectedClass) {
     target32_ = true;
 #ifdef _WIN64
     BOOL wow64 = FALSE;
-    if (process_ && IsWow64Process(process_, &wow64)) target32_ = wow64 != FALSE;
-    else target32_ = false;
+    if (process_ && IsWow64Process(process_, &wow64))
+        target32_ = wow64 != FALSE;
+    else
+        target32_ = false;
 #endif
     memoryBase_ = target32_ ? emulatedMemoryBase() : 0;
     return true;
@@ -268,6 +274,14 @@ bool Win32ModemPool::attach(WindowId window, const std::string& expectedClass) {
 int Win32ModemPool::itemCount() {
     if (!target_) return 0;
     return static_cast<int>(sendWithTimeout(target_, kGetItemCount, 0, 0).value_or(-1));
+}
+
+bool Win32ModemPool::attachedProgramGone() {
+    if (!target_) return false;
+    // The window closed, or the process ended (a handle to an ended process
+    // is signalled).
+    if (!IsWindow(target_)) return true;
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
 }
 
 bool Win32ModemPool::targetAnswers() const {

@@ -51,6 +51,7 @@ public:
     std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
                                                       int bufferSize = 260) override;
     std::string localPathOf(const std::string& windowsPath) override;
+    bool attachedProgramGone() override;
 
     // Whether the attached program is a 32-bit process (its records are the
     // 40-byte LVITEMA; a 64-bit program's are the 64-bit layout).

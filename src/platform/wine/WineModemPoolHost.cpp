@@ -270,6 +270,11 @@ int WineModemPoolHost::itemCount() {
     return reply && parseInteger(trimSpaces(*reply), n) ? static_cast<int>(n) : -1;
 }
 
+bool WineModemPoolHost::attachedProgramGone() {
+    auto reply = ask("gone");
+    return reply && trimSpaces(*reply) == "1";
+}
+
 std::string WineModemPoolHost::itemText(int row, int column, int bufferSize) {
     auto reply = ask("cell " + std::to_string(row) + " " + std::to_string(column) + " " +
                      std::to_string(bufferSize));

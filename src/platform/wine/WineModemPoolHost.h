@@ -46,6 +46,8 @@ public:
     std::optional<std::vector<std::string>> readCells(int rows, const std::vector<int>& columns,
                                                       int bufferSize = 260) override;
     std::string localPathOf(const std::string& windowsPath) override;
+    // Nothing can be told while the helper is gone: false then.
+    bool attachedProgramGone() override;
     void interrupt() override { interrupted_ = true; }
 
     // readCells the per-cell way (two blocks allocated, written, read and

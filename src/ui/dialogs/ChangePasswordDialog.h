@@ -1,14 +1,13 @@
 // ChangePasswordDialog: the merchant's login password.
 #pragma once
 
-#include "ui/shell/FramedWindow.h"
+#include "ui/dialogs/FieldsDialog.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace pb::ui {
 
-class ChangePasswordDialog : public FramedWindow {
+class ChangePasswordDialog : public FieldsDialog {
     Q_OBJECT
 public:
     explicit ChangePasswordDialog(QWidget* mainWindow);
@@ -16,8 +15,6 @@ public:
     QLineEdit* oldPassword;     // 编辑框1
     QLineEdit* newPassword;     // 编辑框2
     QLineEdit* confirmPassword; // 编辑框3
-    QPushButton* confirmButton; // 按钮1
-    QPushButton* cancelButton;  // 按钮2
 };
 
 } // namespace pb::ui

@@ -29,6 +29,15 @@ void setChoices(QComboBox* box, const std::vector<ProjectChoice>& items) {
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
+// The item the box shows: the current item while the box shows its text,
+// otherwise the item whose text was typed; -1 when the text is no item's.
+int shownItem(const QComboBox* box) {
+    const QString shown = box->currentText();
+    const int current = box->currentIndex();
+    if (current >= 0 && box->itemText(current) == shown) return current;
+    return box->findText(shown, Qt::MatchExactly);
+}
+
 } // namespace
 
 CreateDockingController::CreateDockingController(Session& session, CreateDockingDialog* dialog,
@@ -83,12 +92,15 @@ void CreateDockingController::createDocking() {
     BusyGuard guard(dialog_, "createCode", dialog_->confirmButton);
     if (guard.refused()) return;
     const bool isPublic = dialog_->publicBox->isChecked();
-    if (dialog_->projectBox->currentIndex() <= 0) {
+    // Only a project item counts (index 1 and up), and only the one the box
+    // shows: text typed over a chosen item replaces that choice.
+    const int item = shownItem(dialog_->projectBox);
+    if (item <= 0) {
         MessageBox::show(mainWindow_, QStringLiteral("请先选择项目"), kFailureTitle,
                          BoxIcon::Warning);
         return;
     }
-    const long long itemId = dialog_->projectBox->currentData().toLongLong();
+    const long long itemId = dialog_->projectBox->itemData(item).toLongLong();
     // Kept apart from the dialog: the reload is due even if the dialog is
     // closed while the request is under way.
     const std::function<void()> reload = links_.reloadDockingCodes;

@@ -12,14 +12,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace pb::ui {
 
 namespace {
 
-// The platform's answer; on the main window when the dialog went meanwhile.
-void showAnswer(const BusyGuard& guard, QWidget* dialog, const QPointer<QWidget>& mainWindow,
-                const std::string& message) {
-    QWidget* owner = guard.windowGone() ? mainWindow.data() : dialog;
+// Either dialog's 确认修改: the check's refusal on the dialog, or the change
+// sent and the platform's answer, on the main window when the dialog went
+// meanwhile. The dialog's texts are read before anything is sent.
+void confirmChange(Session& session, FieldsDialog* dialog, const QPointer<QWidget>& mainWindow,
+                   const std::function<std::string()>& check, const std::function<JMap()>& fields) {
+    BusyGuard guard(dialog, "security", dialog->confirmButton);
+    if (guard.refused()) return;
+    const std::string refusal = check();
+    if (!refusal.empty()) {
+        MessageBox::show(dialog, qtext(refusal));
+        return;
+    }
+    const QPointer<QWidget> main = mainWindow;
+    const std::string message = sendSecurityChange(session.api(), fields());
+    QWidget* owner = guard.windowGone() ? main.data() : dialog;
     if (owner) MessageBox::show(owner, qtext(message));
 }
 
@@ -33,22 +46,15 @@ ChangePasswordController::ChangePasswordController(Session& session, ChangePassw
 }
 
 void ChangePasswordController::changePassword() {
-    ChangePasswordDialog* dialog = dialog_;
-    BusyGuard guard(dialog, "security", dialog->confirmButton);
-    if (guard.refused()) return;
     // Checked trimmed, compared and sent exactly as typed.
-    const std::string oldPassword = stdtext(dialog->oldPassword->text());
-    const std::string newPassword = stdtext(dialog->newPassword->text());
-    const std::string confirmation = stdtext(dialog->confirmPassword->text());
-    const std::string refusal = checkPasswordChange(oldPassword, newPassword, confirmation);
-    if (!refusal.empty()) {
-        MessageBox::show(dialog, qtext(refusal));
-        return;
-    }
-    const QPointer<QWidget> mainWindow = mainWindow_;
-    const std::string message = sendSecurityChange(
-        session_.api(), passwordChangeFields(session_.token, oldPassword, newPassword));
-    showAnswer(guard, dialog, mainWindow, message);
+    const std::string oldPassword = stdtext(dialog_->oldPassword->text());
+    const std::string newPassword = stdtext(dialog_->newPassword->text());
+    const std::string confirmation = stdtext(dialog_->confirmPassword->text());
+    const std::string token = session_.token;
+    confirmChange(
+        session_, dialog_, mainWindow_,
+        [&] { return checkPasswordChange(oldPassword, newPassword, confirmation); },
+        [&] { return passwordChangeFields(token, oldPassword, newPassword); });
 }
 
 ChangeSecurityController::ChangeSecurityController(Session& session, ChangeSecurityDialog* dialog,
@@ -59,22 +65,14 @@ ChangeSecurityController::ChangeSecurityController(Session& session, ChangeSecur
 }
 
 void ChangeSecurityController::changeSecurity() {
-    ChangeSecurityDialog* dialog = dialog_;
-    BusyGuard guard(dialog, "security", dialog->confirmButton);
-    if (guard.refused()) return;
-    const std::string oldAnswer = stdtext(dialog->oldAnswer->text());
-    const std::string newAnswer = stdtext(dialog->newAnswer->text());
-    const std::string refusal = checkSecurityChange(oldAnswer, newAnswer);
-    if (!refusal.empty()) {
-        MessageBox::show(dialog, qtext(refusal));
-        return;
-    }
-    const QPointer<QWidget> mainWindow = mainWindow_;
-    const std::string message = sendSecurityChange(
-        session_.api(),
-        securityChangeFields(session_.token, dialog->oldQuestion->currentIndex(), oldAnswer,
-                             dialog->newQuestion->currentIndex(), newAnswer));
-    showAnswer(guard, dialog, mainWindow, message);
+    const std::string oldAnswer = stdtext(dialog_->oldAnswer->text());
+    const std::string newAnswer = stdtext(dialog_->newAnswer->text());
+    const int oldChoice = dialog_->oldQuestion->currentIndex();
+    const int newChoice = dialog_->newQuestion->currentIndex();
+    const std::string token = session_.token;
+    confirmChange(
+        session_, dialog_, mainWindow_, [&] { return checkSecurityChange(oldAnswer, newAnswer); },
+        [&] { return securityChangeFields(token, oldChoice, oldAnswer, newChoice, newAnswer); });
 }
 
 ChangePasswordDialog* openChangePassword(Session& session, QWidget* mainWindow) {

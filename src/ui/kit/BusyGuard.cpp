@@ -20,8 +20,20 @@ protected:
     }
 };
 
+namespace {
+
+QByteArray busyMark(const char* action) {
+    return QByteArray("pbBusy_") + action;
+}
+
+} // namespace
+
+bool BusyGuard::busy(const QWidget* window, const char* action) {
+    return window && window->property(busyMark(action).constData()).toBool();
+}
+
 BusyGuard::BusyGuard(QWidget* window, const char* action, QWidget* control)
-    : window_(window), control_(control), property_(QByteArray("pbBusy_") + action) {
+    : window_(window), control_(control), property_(busyMark(action)) {
     if (!window) {
         refused_ = true;
         return;

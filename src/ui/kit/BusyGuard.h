@@ -23,6 +23,10 @@ public:
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
+    // Whether `action` of `window` is under way: a handler can say so before
+    // it asks the merchant for anything.
+    static bool busy(const QWidget* window, const char* action);
+
     // The same action was already under way: the handler must return at once.
     bool refused() const { return refused_; }
     // The window has been deleted, or closed (a closed window is deleted as

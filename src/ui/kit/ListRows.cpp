@@ -1,7 +1,5 @@
 #include "ui/kit/ListRows.h"
 
-#include "business/ProjectList.h"
-
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -53,6 +51,13 @@ void setRowTexts(QTreeWidgetItem* row, const std::vector<std::string>& texts) {
         row->setText(static_cast<int>(c), qtext(texts[c]));
 }
 
+void setChangedTexts(QTreeWidgetItem* row, const std::vector<std::string>& texts) {
+    for (size_t c = 0; c < texts.size(); ++c) {
+        const QString text = qtext(texts[c]);
+        if (row->text(static_cast<int>(c)) != text) row->setText(static_cast<int>(c), text);
+    }
+}
+
 void fillListRows(QTreeWidget* list, const std::vector<std::vector<std::string>>& rows) {
     list->clear();
     QList<QTreeWidgetItem*> items;
@@ -63,26 +68,6 @@ void fillListRows(QTreeWidget* list, const std::vector<std::vector<std::string>>
         items.append(item);
     }
     list->addTopLevelItems(items);
-}
-
-void refillByValue(QTreeWidget* list, const InPlaceRefill& refill) {
-    const int count = std::max(refill.count, 0);
-    const int step = growthStep(count);
-    int target = std::min(step, count);
-    resizeListRows(list, refill.firstFill ? target : count);
-    for (int r = 0; r < count; ++r) {
-        QTreeWidgetItem* row = list->topLevelItem(r);
-        const long long value = refill.valueOf(r);
-        if (rowValue(row) != value) {
-            setRowValue(row, value);
-            refill.writeRow(row, r);
-        }
-        if (refill.everyRow) refill.everyRow(row, r);
-        if (refill.firstFill && (r + 1) % step == 0) {
-            target = std::min(count, target + step);
-            resizeListRows(list, target);
-        }
-    }
 }
 
 } // namespace pb::ui

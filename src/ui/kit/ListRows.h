@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,21 +34,10 @@ int currentRow(const QTreeWidget* list);
 std::string cellText(const QTreeWidget* list, int row, int column);
 
 void setRowTexts(QTreeWidgetItem* row, const std::vector<std::string>& texts);
+// Writes only the cells whose text differs, so that a refill of an unchanged
+// list costs no repainting.
+void setChangedTexts(QTreeWidgetItem* row, const std::vector<std::string>& texts);
 // Deletes every row, then appends one row per entry.
 void fillListRows(QTreeWidget* list, const std::vector<std::vector<std::string>>& rows);
-
-// Refills a list in place, row r from entry r: a row whose value already
-// equals the entry's keeps its texts, every other row gets the value and
-// `writeRow`; `everyRow` then runs for each row, changed or not. The first
-// fill grows the list in steps of a twentieth of the entries (at least one),
-// always ahead of the row being filled; later fills size it at once.
-struct InPlaceRefill {
-    int count = 0;
-    bool firstFill = true;
-    std::function<long long(int entry)> valueOf;
-    std::function<void(QTreeWidgetItem*, int entry)> writeRow;
-    std::function<void(QTreeWidgetItem*, int entry)> everyRow;
-};
-void refillByValue(QTreeWidget* list, const InPlaceRefill& refill);
 
 } // namespace pb::ui

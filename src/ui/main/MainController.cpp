@@ -8,16 +8,14 @@
 #include "ui/dialogs/CreateDockingController.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/Navigator.h"
+#include "ui/pages/demand/DemandPageController.h"
+#include "ui/pages/demand/DemandPageView.h"
 #include "ui/pages/docking/DockingPageController.h"
 #include "ui/pages/docking/DockingPageView.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
-#include "ui/pages/hot/HotProjectsPageView.h"
 #include "ui/pages/income/IncomePageController.h"
 #include "ui/pages/income/IncomePageView.h"
 #include "ui/pages/projects/ProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageView.h"
-#include "ui/pages/requests/RequestsPageController.h"
-#include "ui/pages/requests/RequestsPageView.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
 #include "ui/pages/withdrawals/WithdrawalsPageController.h"
@@ -72,18 +70,18 @@ void MainController::createPages() {
     window_->addPage(incomeView_, IncomePageView::kCaption);
     withdrawalsView_ = new WithdrawalsPageView;
     window_->addPage(withdrawalsView_, WithdrawalsPageView::kCaption);
-    requestsView_ = new RequestsPageView;
-    window_->addPage(requestsView_, RequestsPageView::kCaption);
-    hotProjectsView_ = new HotProjectsPageView;
-    window_->addPage(hotProjectsView_, HotProjectsPageView::kCaption);
+    requestsView_ = new DemandPageView(kRequestsPage);
+    window_->addPage(requestsView_, QString::fromUtf8(kRequestsPage.caption));
+    hotProjectsView_ = new DemandPageView(kHotProjectsPage);
+    window_->addPage(hotProjectsView_, QString::fromUtf8(kHotProjectsPage.caption));
 }
 
 void MainController::createBusinessControllers() {
     Session& session = shell_.session();
     projectsController_ = new ProjectsPageController(session, projectsView_, window_->waitBar());
     dockingController_ = new DockingPageController(session, dockingView_);
-    requestsController_ = new RequestsPageController(session, requestsView_);
-    hotProjectsController_ = new HotProjectsPageController(session, hotProjectsView_);
+    requestsController_ = new DemandPageController(session, requestsView_);
+    hotProjectsController_ = new DemandPageController(session, hotProjectsView_);
     incomeController_ = new IncomePageController(session, incomeView_);
     withdrawalsController_ = new WithdrawalsPageController(session, withdrawalsView_);
     const QPointer<ProjectsPageController> projects = projectsController_;
@@ -96,10 +94,9 @@ void MainController::createBusinessControllers() {
          }});
     connect(dockingView_->createButton, &QPushButton::clicked, createDocking_,
             &CreateDockingOpener::openEmpty);
-    connect(hotProjectsView_->createButton, &QPushButton::clicked, createDocking_,
-            [this] { createDocking_->openPrefilled(hotProjectsView_->hotList); });
-    connect(requestsView_->createButton, &QPushButton::clicked, createDocking_,
-            [this] { createDocking_->openPrefilled(requestsView_->requestList); });
+    for (DemandPageView* view : {requestsView_, hotProjectsView_})
+        connect(view->createButton, &QPushButton::clicked, createDocking_,
+                [this, view] { createDocking_->openPrefilled(view->list); });
 }
 
 void MainController::onMainWindowCreated() {
@@ -108,12 +105,18 @@ void MainController::onMainWindowCreated() {
     const ApiContext api = shell_.session().api();
     runThenCallback(
         this, [api] { return loadFeeRates(api); },
-        [this](const std::array<float, 6>& rates) { shell_.session().feeRates = rates; });
+        [this](const std::array<float, 6>& rates) { setFeeRates(rates); });
     startAccountRefresh();
     serviceController_->startLogDrain(shell_.options().drainInterval);
     engine_->log().appendLog("星梭卡商端初始化成功，等待启动服务");
     engine_->log().appendLog(
         "新酷卡请点击[工具>SOCKET服务对接设置>勾选启用SOCKET服务、主动上报端口信息]");
+}
+
+void MainController::setFeeRates(const std::array<float, 6>& rates) {
+    shell_.session().feeRates = rates;
+    projectsController_->showUserPrices();
+    dockingController_->showUserPrices();
 }
 
 void MainController::startAccountRefresh() {

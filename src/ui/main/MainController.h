@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <string>
 
 namespace pb {
@@ -19,18 +20,16 @@ namespace pb::ui {
 
 class AppShell;
 class CreateDockingOpener;
+class DemandPageController;
+class DemandPageView;
 class DockingPageController;
 class DockingPageView;
-class HotProjectsPageController;
-class HotProjectsPageView;
 class IncomePageController;
 class IncomePageView;
 class MainWindow;
 class Navigator;
 class ProjectsPageController;
 class ProjectsPageView;
-class RequestsPageController;
-class RequestsPageView;
 class ServicePageController;
 class ServicePageView;
 class WithdrawalsPageController;
@@ -56,15 +55,15 @@ public:
     DockingPageView* dockingView() const { return dockingView_; }
     IncomePageView* incomeView() const { return incomeView_; }
     WithdrawalsPageView* withdrawalsView() const { return withdrawalsView_; }
-    RequestsPageView* requestsView() const { return requestsView_; }
-    HotProjectsPageView* hotProjectsView() const { return hotProjectsView_; }
+    DemandPageView* requestsView() const { return requestsView_; }
+    DemandPageView* hotProjectsView() const { return hotProjectsView_; }
 
     // The business and finance pages' controllers, the create-docking
     // dialog's opener and the title strip's dispatcher.
     ProjectsPageController* projectsController() const { return projectsController_; }
     DockingPageController* dockingController() const { return dockingController_; }
-    RequestsPageController* requestsController() const { return requestsController_; }
-    HotProjectsPageController* hotProjectsController() const { return hotProjectsController_; }
+    DemandPageController* requestsController() const { return requestsController_; }
+    DemandPageController* hotProjectsController() const { return hotProjectsController_; }
     CreateDockingOpener* createDocking() const { return createDocking_; }
     IncomePageController* incomeController() const { return incomeController_; }
     WithdrawalsPageController* withdrawalsController() const { return withdrawalsController_; }
@@ -74,6 +73,8 @@ private:
     void createPages();
     void createBusinessControllers();
     void startAccountRefresh();
+    // The fee rates have come: the pages write their user prices anew.
+    void setFeeRates(const std::array<float, 6>& rates);
 
     AppShell& shell_;
     MainWindow* window_;
@@ -84,12 +85,12 @@ private:
     DockingPageView* dockingView_ = nullptr;
     IncomePageView* incomeView_ = nullptr;
     WithdrawalsPageView* withdrawalsView_ = nullptr;
-    RequestsPageView* requestsView_ = nullptr;
-    HotProjectsPageView* hotProjectsView_ = nullptr;
+    DemandPageView* requestsView_ = nullptr;
+    DemandPageView* hotProjectsView_ = nullptr;
     ProjectsPageController* projectsController_ = nullptr;
     DockingPageController* dockingController_ = nullptr;
-    RequestsPageController* requestsController_ = nullptr;
-    HotProjectsPageController* hotProjectsController_ = nullptr;
+    DemandPageController* requestsController_ = nullptr;
+    DemandPageController* hotProjectsController_ = nullptr;
     CreateDockingOpener* createDocking_ = nullptr;
     IncomePageController* incomeController_ = nullptr;
     WithdrawalsPageController* withdrawalsController_ = nullptr;

@@ -28,12 +28,12 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &FramedWindow::closeMarkPressed, this, &MainWindow::closeRequested);
 
     for (size_t i = 0; i < kNavButtons.size(); ++i) {
-        const NavButtonSpec& spec = kNavButtons[i];
+        const NavButton& nav = kNavButtons[i];
         QPushButton* button =
-            placeButton(this, spec.name, QString::fromUtf8(spec.caption), spec.x, 25, 60, 30);
+            placeButton(this, nav.name, QString::fromUtf8(nav.caption), nav.x, 25, 60, 30);
         button->setProperty("nav", true);
         connect(button, &QPushButton::clicked, this,
-                [this, target = spec.target] { emit navigationRequested(target); });
+                [this, target = nav.target] { emit navigationRequested(target); });
         navButtons_[i] = button;
     }
 

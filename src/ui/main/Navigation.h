@@ -24,7 +24,7 @@ enum class NavTarget {
     HotProjects = 8,
 };
 
-struct NavButtonSpec {
+struct NavButton {
     const char* name;
     const char* caption;
     int x;
@@ -32,7 +32,7 @@ struct NavButtonSpec {
 };
 
 // The buttons from left to right.
-inline constexpr std::array<NavButtonSpec, 9> kNavButtons = {{
+inline constexpr std::array<NavButton, 9> kNavButtons = {{
     {"超级按钮1", "上传号码", 90, NavTarget::Service},
     {"超级按钮2", "项目列表", 160, NavTarget::Projects},
     {"超级按钮3", "对接管理", 230, NavTarget::Docking},

@@ -3,10 +3,9 @@
 #include "ui/dialogs/SecurityDialogControllers.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
+#include "ui/pages/demand/DemandPageController.h"
 #include "ui/pages/docking/DockingPageController.h"
-#include "ui/pages/hot/HotProjectsPageController.h"
 #include "ui/pages/projects/ProjectsPageController.h"
-#include "ui/pages/requests/RequestsPageController.h"
 #include "ui/pages/withdrawals/WithdrawalsPageController.h"
 #include "ui/shell/AppShell.h"
 

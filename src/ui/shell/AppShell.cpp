@@ -1,5 +1,6 @@
 #include "ui/shell/AppShell.h"
 
+#include "app/InstanceLock.h"
 #include "base/UiThread.h"
 #include "net/HttpRequest.h"
 #include "platform/SystemModemPoolHost.h"
@@ -7,6 +8,7 @@
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
 #include "ui/shell/LoginController.h"
+#include "ui/shell/MessageBox.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,13 @@ AppShell::~AppShell() {
 }
 
 void AppShell::startUp() {
+    if (!instanceLock_) instanceLock_ = std::make_unique<InstanceLock>();
+    if (instanceLock_->heldByAnother()) {
+        MessageBox::show(nullptr, QStringLiteral("星梭卡商端已在运行，不能重复打开"),
+                         kDefaultBoxTitle, BoxIcon::Warning);
+        exitProgram();
+        return;
+    }
     openLogin();
 }
 

@@ -13,8 +13,9 @@
 #include <memory>
 
 namespace pb {
+class InstanceLock;
 class ModemPoolHost;
-}
+} // namespace pb
 
 namespace pb::ui {
 
@@ -50,7 +51,9 @@ public:
     explicit AppShell(ShellOptions options = {});
     ~AppShell() override;
 
-    // Opens LoginWindow; its creation handler runs first.
+    // Opens LoginWindow; its creation handler runs first. A client already
+    // running on the same settings is told of, and this one ends at once,
+    // without a request or a file written.
     void startUp();
     // Ends the program at once; the shut-down still runs.
     void exitProgram();
@@ -80,6 +83,7 @@ private:
 
     ShellOptions options_;
     std::unique_ptr<Session> session_;
+    std::unique_ptr<InstanceLock> instanceLock_;
     QPointer<LoginWindow> login_;
     QPointer<AgreementWindow> agreement_;
     QPointer<NoticeWindow> notice_;

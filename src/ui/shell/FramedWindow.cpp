@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -70,6 +71,17 @@ FramedWindow::FramedWindow(const QString& title, int width, int height, int stri
     connect(closeMark_, &ClickableLabel::pressed, this, &FramedWindow::closeMarkPressed);
 }
 
+void FramedWindow::showEvent(QShowEvent* event) {
+    if (!testAttribute(Qt::WA_Moved)) {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible())
+            centerOnMainWindow(this, owner);
+        else
+            centerOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
+
 void FramedWindow::setPicture(int x, int y, int size) {
     picture_->setGeometry(x, y, size, size);
     picture_->setPixmap(framePicture(size));
@@ -86,6 +98,14 @@ bool FramedWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void beginWindowDrag(QWidget* window) {
     if (QWindow* handle = window->window()->windowHandle()) handle->startSystemMove();
+}
+
+void centerOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2);
 }
 
 void centerOnMainWindow(QWidget* window, const QWidget* mainWindow) {

@@ -38,6 +38,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A window not placed yet opens centred on its owner, or on its screen
+    // when it has none: a bare X server would put every window at 0,0.
+    void showEvent(QShowEvent* event) override;
     // Places the small picture; MainWindow uses a larger one.
     void setPicture(int x, int y, int size);
     QLabel* picture() const { return picture_; }
@@ -52,6 +55,9 @@ private:
 
 // Starts a system move of the window, as a press on a title bar would.
 void beginWindowDrag(QWidget* window);
+
+// Centres `window` on the available area of its screen.
+void centerOnScreen(QWidget* window);
 
 // Centres `window` over `mainWindow`; each coordinate is computed in floating
 // point and truncated towards zero. A dialog may lie partly off screen.

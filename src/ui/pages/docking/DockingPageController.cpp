@@ -24,7 +24,7 @@ const QString kFailureTitle = QStringLiteral("提示");
 } // namespace
 
 DockingPageController::DockingPageController(Session& session, DockingPageView* view)
-    : QObject(view), session_(session), view_(view), load_(this) {
+    : QObject(view), session_(session), view_(view), load_(this), fill_(this), prices_(this) {
     connect(view->refreshButton, &QPushButton::clicked, this, [this] { loadDockingCodes(); });
     connect(view->removeButton, &QPushButton::clicked, this,
             &DockingPageController::removeDockingCode);
@@ -47,15 +47,21 @@ void DockingPageController::loadDockingCodes(LoadWish wish) {
             view_->refreshButton->setEnabled(false);
             view_->removeButton->setEnabled(false);
         },
-        [api] { return fetchDockingCodes(api); },
-        [this](const DockingCodeList& codes) { applyDockingCodes(codes); }, wish);
+        // The rows' texts are made on the worker too, with the fee rates of
+        // this moment; rates that come later are written by showUserPrices.
+        [api, rates = session_.feeRates] {
+            DockingCodeList codes = fetchDockingCodes(api);
+            return ListedCodes{codes.succeeded, std::move(codes.message),
+                               dockingCodeRows(codes.codes, rates), rates};
+        },
+        [this](ListedCodes codes) { applyDockingCodes(std::move(codes)); }, wish);
 }
 
 void DockingPageController::loadIfEmpty() {
     if (view_->codeList->topLevelItemCount() == 0) loadDockingCodes();
 }
 
-void DockingPageController::applyDockingCodes(const DockingCodeList& codes) {
+void DockingPageController::applyDockingCodes(ListedCodes codes) {
     if (!codes.succeeded) {
         // The rows shown stay; deleting waits for a load that succeeds.
         view_->createButton->setEnabled(true);
@@ -63,17 +69,21 @@ void DockingPageController::applyDockingCodes(const DockingCodeList& codes) {
         MessageBox::show(view_->window(), qtext(codes.message), kFailureTitle, BoxIcon::Warning);
         return;
     }
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(codes.codes.size());
-    int number = 0;
-    for (const DockingCode& code : codes.codes) {
-        const auto texts = dockingCodeTexts(code, ++number, session_.feeRates);
-        rows.emplace_back(texts.begin(), texts.end());
-    }
-    fillListRows(view_->codeList, rows);
-    view_->createButton->setEnabled(true);
-    view_->refreshButton->setEnabled(true);
-    view_->removeButton->setEnabled(true);
+    fill_.replaceRows(view_->codeList, std::move(codes.rows), [this, rates = codes.rates] {
+        view_->createButton->setEnabled(true);
+        view_->refreshButton->setEnabled(true);
+        view_->removeButton->setEnabled(true);
+        // The fee rates came while the codes were on their way.
+        if (rates != session_.feeRates) showUserPrices();
+    });
+}
+
+void DockingPageController::showUserPrices() {
+    prices_.eachRow(view_->codeList, [this](QTreeWidgetItem* row) {
+        const QString price =
+            qtext(userPriceOfRow(stdtext(row->text(4)), stdtext(row->text(8)), session_.feeRates));
+        if (row->text(3) != price) row->setText(3, price);
+    });
 }
 
 void DockingPageController::showCodeMenu() {

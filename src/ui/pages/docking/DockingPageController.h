@@ -1,17 +1,21 @@
 // Page 对接管理's behaviour: the merchant's docking codes loaded in the
-// background, the popup menu on a row (copy, delete, open, close, copy all)
-// and the delete button.
+// background and listed a slice at a time, the popup menu on a row (copy,
+// delete, open, close, copy all) and the delete button.
 #pragma once
 
+#include "business/Prices.h"
+#include "ui/kit/ListFill.h"
 #include "ui/kit/ListLoad.h"
 
 #include <QObject>
+
+#include <string>
+#include <vector>
 
 class QPoint;
 
 namespace pb {
 struct Session;
-struct DockingCodeList;
 } // namespace pb
 
 namespace pb::ui {
@@ -38,14 +42,26 @@ public:
     // A right click in the list: the menu at the mouse position while a row is current.
     void showCodeMenu();
 
-    bool loading() const { return load_.running(); }
+    // The fee rates have come or changed: every user price is written anew.
+    void showUserPrices();
+
+    bool loading() const { return load_.running() || fill_.running(); }
 
 private:
-    void applyDockingCodes(const DockingCodeList& codes);
+    // A reply read into the list's rows, on the worker.
+    struct ListedCodes {
+        bool succeeded = false;
+        std::string message;
+        std::vector<std::vector<std::string>> rows;
+        FeeRates rates; // the user prices' rates
+    };
+    void applyDockingCodes(ListedCodes codes);
 
     Session& session_;
     DockingPageView* view_;
     ListLoad load_;
+    ListFill fill_;
+    ListFill prices_;
 };
 
 } // namespace pb::ui

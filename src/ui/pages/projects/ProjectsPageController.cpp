@@ -18,7 +18,8 @@ namespace pb::ui {
 
 ProjectsPageController::ProjectsPageController(Session& session, ProjectsPageView* view,
                                                QProgressBar* waitBar)
-    : QObject(view), session_(session), view_(view), waitBar_(waitBar), load_(this) {
+    : QObject(view), session_(session), view_(view), waitBar_(waitBar), load_(this), fill_(this),
+      prices_(this) {
     connect(view->refreshButton, &QPushButton::clicked, this,
             &ProjectsPageController::loadProjectList);
     connect(view->searchButton, &QPushButton::clicked, this,
@@ -26,6 +27,27 @@ ProjectsPageController::ProjectsPageController(Session& session, ProjectsPageVie
     connect(view->selectAll, &QCheckBox::clicked, this, &ProjectsPageController::toggleSelectAll);
     connect(view->saveButton, &QPushButton::clicked, this,
             &ProjectsPageController::saveProjectSelection);
+    enableSelectionControls();
+}
+
+namespace {
+
+const char* const kProjectType = "接收验证码";
+
+std::string userPrice(const std::string& price, const FeeRates& rates) {
+    return formatUserPrice(price, PriceKind::Project, rates);
+}
+
+} // namespace
+
+bool ProjectsPageController::listReady() const {
+    return filled_ && !view_->projectList->isHidden() && !loading();
+}
+
+void ProjectsPageController::enableSelectionControls() {
+    const bool ready = listReady();
+    view_->selectAll->setEnabled(ready);
+    view_->saveButton->setEnabled(ready && !saving_);
 }
 
 void ProjectsPageController::loadProjectList() {
@@ -34,6 +56,7 @@ void ProjectsPageController::loadProjectList() {
         [this] {
             runWaitBar(waitBar_);
             view_->projectList->hide();
+            enableSelectionControls();
         },
         [api] { return fetchProjectCatalogue(api); },
         [this](CatalogueSnapshot catalogue) { applyProjectList(std::move(catalogue)); });
@@ -51,31 +74,43 @@ void ProjectsPageController::applyProjectList(CatalogueSnapshot catalogue) {
     if (!c.succeeded) {
         // Nothing is said: the list stays hidden until a load succeeds.
         view_->refreshButton->setEnabled(true);
+        enableSelectionControls();
         return;
     }
     QTreeWidget* list = view_->projectList;
-    const FeeRates rates = session_.feeRates;
+    // A row is brought in step with its project: every cell that differs is
+    // written (a renamed or repriced project shows its new texts), the
+    // others are left alone. The catalogue lives as long as this fill.
     InPlaceRefill refill;
     refill.count = static_cast<int>(c.projects.size());
     refill.firstFill = !filled_;
-    refill.valueOf = [&c](int r) { return c.projects[static_cast<size_t>(r)].id; };
-    refill.writeRow = [&c, &rates](QTreeWidgetItem* row, int r) {
-        const Project& p = c.projects[static_cast<size_t>(r)];
-        setRowTexts(row,
-                    {std::to_string(p.id), p.name,
-                     formatUserPrice(p.price, PriceKind::Project, rates), p.price, "接收验证码"});
+    refill.updateRow = [catalogue = catalogue_, this](QTreeWidgetItem* row, int r) {
+        const Project& p = catalogue->projects[static_cast<size_t>(r)];
+        if (rowValue(row) != p.id) setRowValue(row, p.id);
+        setChangedTexts(row, {std::to_string(p.id), p.name, userPrice(p.price, session_.feeRates),
+                              p.price, kProjectType});
+        // Every row, changed or not: a reload drops the marks not saved. A
+        // row appended empty has no check box until its state is set.
+        const Qt::CheckState check = catalogue->isSelected(p.id) ? Qt::Checked : Qt::Unchecked;
+        if (!row->data(0, Qt::CheckStateRole).isValid() || row->checkState(0) != check)
+            row->setCheckState(0, check);
     };
-    refill.everyRow = [&c](QTreeWidgetItem* row, int r) {
-        const bool selected = c.isSelected(c.projects[static_cast<size_t>(r)].id);
-        row->setCheckState(0, selected ? Qt::Checked : Qt::Unchecked);
-    };
-    refillByValue(list, refill);
-    if (list->topLevelItemCount() > 0) list->scrollToItem(list->topLevelItem(0));
-    view_->newProjects->setChecked(c.autoSelect);
-    filled_ = true;
-    view_->refreshButton->setEnabled(true);
-    list->show();
-    waitBar_->hide();
+    fill_.refill(list, std::move(refill), [this, list, autoSelect = c.autoSelect] {
+        if (list->topLevelItemCount() > 0) list->scrollToItem(list->topLevelItem(0));
+        view_->newProjects->setChecked(autoSelect);
+        filled_ = true;
+        view_->refreshButton->setEnabled(true);
+        list->show();
+        waitBar_->hide();
+        enableSelectionControls();
+    });
+}
+
+void ProjectsPageController::showUserPrices() {
+    prices_.eachRow(view_->projectList, [this](QTreeWidgetItem* row) {
+        const QString price = qtext(userPrice(stdtext(row->text(3)), session_.feeRates));
+        if (row->text(2) != price) row->setText(2, price);
+    });
 }
 
 void ProjectsPageController::findNextProject() {
@@ -93,6 +128,10 @@ void ProjectsPageController::findNextProject() {
 }
 
 void ProjectsPageController::toggleSelectAll(bool checked) {
+    if (!listReady()) {
+        view_->selectAll->setChecked(!checked);
+        return;
+    }
     view_->selectAll->setText(checked ? QStringLiteral("不选所有项目")
                                       : QStringLiteral("选择所有项目"));
     QTreeWidget* list = view_->projectList;
@@ -101,8 +140,9 @@ void ProjectsPageController::toggleSelectAll(bool checked) {
 }
 
 void ProjectsPageController::saveProjectSelection() {
+    if (!listReady() || saving_) return;
     QWidget* window = view_->window();
-    BusyGuard guard(window, "itemSet", view_->saveButton);
+    BusyGuard guard(window, "itemSet");
     if (guard.refused()) return;
     std::vector<long long> ids;
     QTreeWidget* list = view_->projectList;
@@ -110,9 +150,14 @@ void ProjectsPageController::saveProjectSelection() {
         const QTreeWidgetItem* row = list->topLevelItem(r);
         if (row->checkState(0) == Qt::Checked) ids.push_back(rowValue(row).value_or(0));
     }
+    saving_ = true;
+    enableSelectionControls();
     const std::string message =
         pb::saveProjectSelection(session_.api(), view_->newProjects->isChecked(), ids);
     if (guard.windowGone()) return;
+    saving_ = false;
+    // A load may have begun meanwhile: the button follows the list's state.
+    enableSelectionControls();
     MessageBox::show(window, qtext(message), QStringLiteral("提示"), BoxIcon::Warning);
 }
 
