@@ -2,6 +2,8 @@
 // running over 64 ports online and the modem-pool host in its own process,
 // measured for 60 seconds (CPU time and working set of this process alone;
 // the double and the simulator are not counted). A benchmark, not a test.
+// With --picture FILE it also relays one SMS and saves the main window then
+// (the README's picture of the client under Wine).
 // Under Wine, with the Linux simulator (one command):
 //   scripts/wine-session.sh $PWD/build-windows env LC_ALL=zh_CN.UTF-8
 //     scripts/windows/with-simulator.sh build/tools/platform-sim/platform-sim
@@ -14,6 +16,7 @@
 #include "app/Deployment.h"
 #include "bridge/ServiceEngine.h"
 #include "ui/main/MainController.h"
+#include "ui/main/MainWindow.h"
 #include "ui/pages/service/ServicePageController.h"
 #include "ui/pages/service/ServicePageView.h"
 #include "ui/shell/AppShell.h"
@@ -66,7 +69,14 @@ int fail(const char* why) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    int seconds = 60;
+    QString picture;
+    for (int i = 1; i < argc; ++i) {
+        if (QString(argv[i]) == "--picture" && i + 1 < argc)
+            picture = QString::fromLocal8Bit(argv[++i]);
+        else
+            seconds = std::atoi(argv[i]);
+    }
     if (RemoteSimulator::baseUrl().empty()) return fail("POOLBRIDGE_SIM_URL is not set");
     QTemporaryDir configDir, work;
     qputenv("POOLBRIDGE_CONFIG_DIR", configDir.path().toUtf8());
@@ -108,6 +118,18 @@ int main(int argc, char** argv) {
         120'000);
     if (!online) return fail("the numbers did not go online");
     waitUntil([] { return false; }, 5000); // the location lookups and first looks settle
+    if (!picture.isEmpty()) {
+        const std::string text = "您的验证码是4096，5分钟内有效【青禾】";
+        program.command("sms\tCOM2\t13810000002\t" + text);
+        waitUntil(
+            [&] {
+                logs->drainLogOnce();
+                return logs->logBoxText().find(text) != std::string::npos;
+            },
+            15'000);
+        waitUntil([] { return false; }, 1000);
+        if (!shell->mainWindow()->grab().save(picture)) return fail("the picture was not saved");
+    }
 
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
