@@ -26,5 +26,9 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 # The runtime's localtime_r and gmtime_r (over localtime_s and gmtime_s).
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 
+# GCC 12 at -O3 warns falsely about libstdc++'s own string copies (GCC bug
+# 105329); the Linux build, at -O2, does not see it.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+
 # One executable, no DLL beside it: the C++ runtime and winpthread linked in.
 add_link_options(-static)

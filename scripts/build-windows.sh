@@ -45,8 +45,7 @@ if [ "$run_tests" = yes ]; then
     sim_option=(-DPOOLBRIDGE_PLATFORM_SIM="$PWD/build/tools/platform-sim/platform-sim")
 fi
 
-# -O2 as on Linux (GCC 12's -O3 warns falsely about libstdc++'s string copies).
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefixes" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
