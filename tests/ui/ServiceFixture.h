@@ -5,6 +5,8 @@
 
 #include "ui/ShellFixture.h"
 
+#include "support/ServicePageDriving.h"
+
 #include "bridge/ServiceEngine.h"
 #include "ui/main/MainController.h"
 #include "ui/main/MainWindow.h"
@@ -71,13 +73,7 @@ protected:
         auto done = [&] { return modemPool->passesRead() >= until; };
         return turnedClock ? turnUntil(done) : waitUntil(done, 10000);
     }
-    std::vector<std::string> listRow(int row) {
-        QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
-        std::vector<std::string> cells;
-        for (int c = 0; item && c < 5; ++c)
-            cells.push_back(item->text(c).toStdString());
-        return cells;
-    }
+    std::vector<std::string> listRow(int row) { return numberListRow(*view(), row); }
     struct Look {
         QString pane;
         bool startEnabled;

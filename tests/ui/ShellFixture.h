@@ -125,6 +125,7 @@ protected:
 
 } // namespace pb::test
 
+#include "support/ServicePageDriving.h"
 #include "ui/shell/ShellWindows.h"
 
 #include <QLineEdit>
@@ -139,10 +140,6 @@ inline pb::ui::MainWindow* pb::test::ShellFixture::openMainWindow() {
 }
 
 inline void pb::test::ShellFixture::logInAsDemo() {
-    ui::LoginWindow* login = shell->loginWindow();
-    ASSERT_NE(login, nullptr);
-    login->accountEdit->setText("demo");
-    login->passwordEdit->setText("demo123");
-    login->loginButton->click();
-    settle();
+    ASSERT_NE(shell->loginWindow(), nullptr);
+    logIn(*shell->loginWindow(), "demo", "demo123");
 }

@@ -3,7 +3,7 @@
 // in the same Wine prefix and the platform simulator on Linux.
 #include "DoubleProcess.h"
 #include "RemoteSimulator.h"
-#include "support/UiWaiting.h"
+#include "support/ServicePageDriving.h"
 
 #include "app/Deployment.h"
 #include "bridge/ModemPool.h"
@@ -82,12 +82,8 @@ protected:
 
     void logInToMainWindow() {
         start();
-        ui::LoginWindow* login = shell->loginWindow();
-        ASSERT_NE(login, nullptr);
-        login->accountEdit->setText("demo");
-        login->passwordEdit->setText("demo123");
-        login->loginButton->click();
-        settle();
+        ASSERT_NE(shell->loginWindow(), nullptr);
+        logIn(*shell->loginWindow(), "demo", "demo123");
         ASSERT_NE(shell->noticeWindow(), nullptr);
         shell->noticeWindow()->close();
         settle();
@@ -104,25 +100,10 @@ protected:
     bool logShows(const std::string& text, int timeoutMs = 10000) {
         return waitUntil([&] { return log().find(text) != std::string::npos; }, timeoutMs);
     }
-    std::vector<std::string> listRow(int row) {
-        QTreeWidgetItem* item = view()->numberList->topLevelItem(row);
-        std::vector<std::string> cells;
-        for (int c = 0; item && c < 5; ++c)
-            cells.push_back(item->text(c).toStdString());
-        return cells;
-    }
+    std::vector<std::string> listRow(int row) { return numberListRow(*view(), row); }
 
-    // Presses 启动服务 until the program is found (a double that has only
-    // just started may not show its window yet), then waits for the first pass.
     bool startServiceAndWaitForFirstPass() {
-        QElapsedTimer timer;
-        timer.start();
-        while (engine().state() != ServiceState::Running && timer.elapsed() < 60000) {
-            view()->startButton->click();
-            waitUntil([&] { return !engine().detecting(); }, 30000);
-            if (engine().state() != ServiceState::Running) waitUntil([] { return false; }, 500);
-        }
-        return engine().state() == ServiceState::Running && logShows("本机所有号码上线成功", 30000);
+        return pressStartUntilRunning(*view(), engine()) && logShows("本机所有号码上线成功", 30000);
     }
 
     bool stopService() {

@@ -2,6 +2,7 @@
 // under Wine and the simulator as the platform: what the platform saw is the
 // record of every pass.
 #include "WineFixture.h"
+#include "support/ServicePageDriving.h"
 #include "ui/ServiceFixture.h"
 
 #include "platform/wine/WineModemPoolHost.h"
@@ -30,14 +31,7 @@ protected:
     // double that Wine has not shown yet is not found: press again, as the
     // merchant would.
     bool startAndWaitForFirstPass() {
-        QElapsedTimer timer;
-        timer.start();
-        while (engine().state() != ServiceState::Running && timer.elapsed() < 60000) {
-            view()->startButton->click();
-            waitUntil([&] { return !engine().detecting(); }, 30000);
-            if (engine().state() != ServiceState::Running) waitUntil([] { return false; }, 500);
-        }
-        if (engine().state() != ServiceState::Running) return false;
+        if (!pressStartUntilRunning(*view(), engine())) return false;
         if (!turnedClock) return logShows("本机所有号码上线成功", 30000);
         return turnUntil([&] { return logShows("本机所有号码上线成功", 0); }, 30'000, 100, 10);
     }
