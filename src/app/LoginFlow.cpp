@@ -17,7 +17,7 @@ LoginResult requestLogin(const ApiContext& api, const std::string& userName,
     fields.CreateByDatas(
         {{"userName", userName}, {"password", base64OfGbk(password)}, {"from", "merchant"}});
     JMap reply = callFormApi(api, "login", fields);
-    return {replySucceeded(reply), reply.GetString("message"), reply.GetString("token")};
+    return {Verdict::of(reply), reply.GetString("token")};
 }
 
 std::string fetchNotice(const ApiContext& api) {

@@ -12,9 +12,7 @@ namespace pb {
 // spaces are trimmed (tabs and line breaks count as content).
 bool loginInputMissing(const std::string& userName, const std::string& password);
 
-struct LoginResult {
-    bool succeeded = false;
-    std::string message;
+struct LoginResult : Verdict {
     std::string token; // the reply's token, kept whatever the status says
 };
 

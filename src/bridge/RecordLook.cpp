@@ -151,13 +151,10 @@ std::optional<RecordLook> lookAtRecordFile(const std::string& path,
         first = lines.size() - static_cast<size_t>(*limit);
         look.skipped = static_cast<int>(first);
     }
-    const std::int64_t before =
-        first < lines.size() ? pieceAt + static_cast<std::int64_t>(lines[first].begin)
-        : !lines.empty()     ? pieceAt + static_cast<std::int64_t>(lines.back().next)
-        : firstLine && !split.lines.empty()
-            ? pieceAt + static_cast<std::int64_t>(split.lines.front().next)
-            : pieceAt;
-    look.markBefore = markAt(before);
+    // Before the first taken line; with none, where the read began (the base:
+    // a window that does not start there always holds lines).
+    look.markBefore = markAt(
+        first < lines.size() ? pieceAt + static_cast<std::int64_t>(lines[first].begin) : pieceAt);
     for (std::size_t i = first; i < lines.size(); ++i) {
         const std::string_view raw = piece.substr(lines[i].begin, lines[i].end - lines[i].begin);
         std::string text = decodeAs(raw, encoding);

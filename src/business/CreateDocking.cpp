@@ -68,7 +68,7 @@ ActionReply createDockingCode(const ApiContext& api, long long itemId, std::stri
                               bool isPublic, const std::string& message) {
     const JMap reply = callFormApi(
         api, "createCode", createCodeFields(api.token, itemId, priceText, isPublic, message));
-    return {replySucceeded(reply), reply.GetString("message")};
+    return Verdict::of(reply);
 }
 
 } // namespace pb

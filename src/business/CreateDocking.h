@@ -30,10 +30,8 @@ struct DockingPrefill {
 DockingPrefill dockingPrefill(const std::string& idText, const std::string& name,
                               const std::string& column4);
 
-struct ActionReply {
-    bool succeeded = false; // status "0"
-    std::string message;    // empty when no reply came
-};
+// The message is empty when no reply came.
+using ActionReply = Verdict;
 
 // createCode: token, itemId, price (the box's text as a number, 0 when it is
 // none), isOpen (1 public, 0 exclusive), message, in that order.

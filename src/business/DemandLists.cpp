@@ -15,8 +15,7 @@ DemandList fetchDemand(const ApiContext& api, const char* action,
 
 DemandList demandListFrom(const JMap& reply, const std::vector<const char*>& fields) {
     DemandList list;
-    list.succeeded = replySucceeded(reply);
-    list.message = reply.GetString("message");
+    static_cast<Verdict&>(list) = Verdict::of(reply);
     if (!list.succeeded) return list;
     const int count = reply.Count("//data");
     list.rows.reserve(static_cast<size_t>(count));

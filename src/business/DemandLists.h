@@ -11,9 +11,7 @@ namespace pb {
 
 // One read-only list: its rows hold every column's text, column 0 being the
 // row number counted from 1.
-struct DemandList {
-    bool succeeded = false;
-    std::string message;
+struct DemandList : Verdict {
     std::vector<std::vector<std::string>> rows;
 };
 

@@ -29,8 +29,7 @@ DockingCodeList fetchDockingCodes(const ApiContext& api) {
 
 DockingCodeList dockingCodesFrom(const JMap& reply) {
     DockingCodeList list;
-    list.succeeded = replySucceeded(reply);
-    list.message = reply.GetString("message");
+    static_cast<Verdict&>(list) = Verdict::of(reply);
     if (!list.succeeded) return list;
     const int count = reply.Count("//data");
     for (int i = 1; i <= count; ++i) {
@@ -117,7 +116,7 @@ ActionReply removeDockingCode(const ApiContext& api, const std::string& code) {
     JMap fields;
     fields.CreateByDatas({{"token", api.token}, {"itemId", code}});
     const JMap reply = callFormApi(api, "removeCode", fields);
-    return {replySucceeded(reply), reply.GetString("message")};
+    return Verdict::of(reply);
 }
 
 } // namespace pb

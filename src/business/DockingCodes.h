@@ -28,9 +28,7 @@ struct DockingCode {
     long long status = 0; // 0 开启, otherwise 关闭
 };
 
-struct DockingCodeList {
-    bool succeeded = false;
-    std::string message;
+struct DockingCodeList : Verdict {
     std::vector<DockingCode> codes;
 };
 

@@ -6,6 +6,7 @@
 // A benchmark, not a test:  list-fill-bench [ROWS]
 #include "PlatformSim.h"
 
+#include "DemoLogin.h"
 #include "EventLoopWait.h"
 #include "app/Deployment.h"
 #include "ui/main/MainController.h"
@@ -99,16 +100,10 @@ int main(int argc, char** argv) {
     options.exitHandler = [](int) {};
     pb::ui::AppShell shell(options);
     shell.startUp();
-    pb::ui::LoginWindow* login = shell.loginWindow();
-    login->accountEdit->setText("demo");
-    login->passwordEdit->setText("demo123");
-    login->loginButton->click();
-    if (!pb::bench::waitFor([&] { return shell.noticeWindow() != nullptr; }, 10'000, 10)) {
+    if (!pb::bench::logInAsDemo(shell)) {
         std::fprintf(stderr, "the login did not succeed\n");
         return 1;
     }
-    shell.noticeWindow()->close();
-    pb::bench::waitFor([&] { return shell.mainWindow() != nullptr; }, 10'000, 10);
     pb::ui::MainController& pages = *shell.mainController();
 
     auto projects = [&](const char* namePrefix) {

@@ -11,6 +11,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 
+#include "DemoLogin.h"
 #include "EventLoopWait.h"
 #include "app/Deployment.h"
 #include "base/Gbk.h"
@@ -99,9 +100,10 @@ Run measure(pb::sim::PlatformSim& sim, const Setup& setup) {
         file.open(QIODevice::WriteOnly);
         QByteArray bytes;
         for (int i = 0; i < setup.bigFileLines; ++i)
-            bytes += QByteArray::fromStdString(pb::encodeGbk(
-                "10086,2019-03-08 12:00:00,COM1,【某某科技】您的验证码是" +
-                std::to_string(100000 + i) + "，5分钟内有效，请勿泄露给他人。如非本人操作请忽略\r\n"));
+            bytes += QByteArray::fromStdString(
+                pb::encodeGbk("10086,2019-03-08 12:00:00,COM1,【某某科技】您的验证码是" +
+                              std::to_string(100000 + i) +
+                              "，5分钟内有效，请勿泄露给他人。如非本人操作请忽略\r\n"));
         file.write(bytes);
         std::printf("port 1's file: %d lines, %.1f MB\n", setup.bigFileLines, bytes.size() / 1e6);
     }
@@ -115,12 +117,10 @@ Run measure(pb::sim::PlatformSim& sim, const Setup& setup) {
     options.watchRecordFiles = setup.watcher;
     pb::ui::AppShell shell(options);
     shell.startUp();
-    pb::ui::LoginWindow* login = shell.loginWindow();
-    login->accountEdit->setText("demo");
-    login->passwordEdit->setText("demo123");
-    login->loginButton->click();
-    if (shell.noticeWindow()) shell.noticeWindow()->close();
-    waitFor([&] { return shell.mainController() != nullptr; }, 5000);
+    if (!pb::bench::logInAsDemo(shell)) {
+        std::fprintf(stderr, "the login did not succeed\n");
+        return run;
+    }
     pb::ui::MainController* main = shell.mainController();
     main->serviceView()->startButton->click();
     const size_t before = sim.state().receivedSmsCount();

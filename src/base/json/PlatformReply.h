@@ -12,6 +12,15 @@
 
 namespace pb {
 
+// What the reply of one of the merchant's actions says: whether the platform
+// accepted it (status "0") and its message, shown when it did not.
+struct Verdict {
+    bool succeeded = false;
+    std::string message;
+
+    static Verdict of(const JMap& reply);
+};
+
 class PlatformReply {
 public:
     // No usable reply.

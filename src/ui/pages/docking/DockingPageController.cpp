@@ -51,8 +51,7 @@ void DockingPageController::loadDockingCodes(LoadWish wish) {
         // this moment; rates that come later are written by showUserPrices.
         [api, rates = session_.feeRates] {
             DockingCodeList codes = fetchDockingCodes(api);
-            return ListedCodes{codes.succeeded, std::move(codes.message),
-                               dockingCodeRows(codes.codes, rates), rates};
+            return ListedCodes{codes, dockingCodeRows(codes.codes, rates), rates};
         },
         [this](ListedCodes codes) { applyDockingCodes(std::move(codes)); }, wish);
 }

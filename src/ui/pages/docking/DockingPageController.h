@@ -3,6 +3,7 @@
 // delete, open, close, copy all) and the delete button.
 #pragma once
 
+#include "base/json/PlatformReply.h"
 #include "business/Prices.h"
 #include "ui/kit/ListFill.h"
 #include "ui/kit/ListLoad.h"
@@ -49,9 +50,7 @@ public:
 
 private:
     // A reply read into the list's rows, on the worker.
-    struct ListedCodes {
-        bool succeeded = false;
-        std::string message;
+    struct ListedCodes : pb::Verdict {
         std::vector<std::vector<std::string>> rows;
         FeeRates rates; // the user prices' rates
     };
