@@ -265,6 +265,8 @@ bool isJsonReply(std::string_view text) {
     return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
 }
 
+} // namespace
+
 std::string applyDeclaredCharset(const std::string& text) {
     if (isJsonReply(text)) return text;
     RegexHelper regex;
@@ -281,8 +283,6 @@ std::string applyDeclaredCharset(const std::string& text) {
     std::string decoded;
     return decodeCharset(text, charset, decoded) ? decoded : text;
 }
-
-} // namespace
 
 void abortAllHttpExchanges() {
     gAborting = true;

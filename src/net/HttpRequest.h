@@ -91,6 +91,10 @@ std::string normaliseHeaderNames(const std::string& headerLines);
 // not returned are kept, "=deleted" ones drop out, exact repeats go.
 std::string mergeCookies(const std::string& sent, const std::string& returned);
 
+// The body as text: an HTML page decoded by the charset its meta tag
+// declares; anything else (a JSON reply above all) as it came.
+std::string applyDeclaredCharset(const std::string& body);
+
 // The header text the facility sends, before the client adds Host and length.
 std::string buildRequestHeaders(const HttpRequestParams& params);
 
