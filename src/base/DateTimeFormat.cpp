@@ -32,7 +32,12 @@ size_t runLength(std::string_view picture, size_t at) {
 }
 
 std::string cutTo49Bytes(std::string text) {
-    if (text.size() > 49) text.resize(49);
+    if (text.size() <= 49) return text;
+    // Never inside a character: a cut one goes whole.
+    size_t cut = 49;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
     return text;
 }
 

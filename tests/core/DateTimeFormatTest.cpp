@@ -1,4 +1,5 @@
 #include "base/DateTimeFormat.h"
+#include "base/Gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,11 @@ TEST(FormatDateTime, EachPartIsCutTo49Bytes) {
     std::string longPicture(60, '-');
     longPicture = "yyyy" + longPicture;
     EXPECT_EQ(formatDateTime({2019, 1, 1, 0, 0, 0}, longPicture, "", false).size(), 49u);
+    // A character the cut would split goes whole: "19" and 15 of the 17.
+    std::string wide = "yy'";
+    for (int i = 0; i < 17; ++i)
+        wide += "年";
+    const std::string cut = formatDateTime({2019, 1, 1, 0, 0, 0}, wide + "'", "", false);
+    EXPECT_EQ(cut.size(), 2u + 15 * 3);
+    EXPECT_TRUE(isValidUtf8(cut));
 }
