@@ -67,11 +67,18 @@ std::set<std::pair<std::string, std::string>> namesIn(const std::string& bytes) 
     return names;
 }
 
-// The lines of the file, without their line ends.
+// The lines of the file without their line breaks (LF or CR LF); a last line
+// without one keeps every byte it has.
 std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines = splitText(bytes, "\n");
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t feed = bytes.find('\n'); feed != std::string::npos;
+         feed = bytes.find('\n', start)) {
+        const size_t stop = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
+        lines.push_back(bytes.substr(start, stop - start));
+        start = feed + 1;
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
     return lines;
 }
 

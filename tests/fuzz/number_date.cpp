@@ -1,6 +1,7 @@
 // Numbers and date-times: read and written the same whatever the C library's
 // locale (the run sets a comma-decimal one), consistent with one another,
-// and in step with strtod in the C locale for plain decimal text.
+// and in step with strtod in the C locale for plain decimal text that a
+// double holds (larger reads as 0, unlike strtod).
 #include "FuzzCheck.h"
 
 #include "base/DateTimeFormat.h"
@@ -53,9 +54,10 @@ void checkNumbers(const std::string& text) {
         if (std::isfinite(reference))
             check(same(leading, reference), "plain decimal text reads as strtod reads it", text);
         else
-            check(leading != 0 && std::signbit(leading) == std::signbit(reference),
-                  "a number too large for a double does not read as zero", text);
+            check(leading == 0 && !std::signbit(leading), "a number too large to hold reads as 0",
+                  text);
     }
+    check(std::isfinite(leading), "only a finite number is one", text);
 }
 
 void checkFormatting(double value) {
