@@ -6,6 +6,9 @@ packages=(
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev
+    # The fuzz targets (libFuzzer) and the ThreadSanitizer run use Debian's
+    # clang; llvm-14 brings the symbolizer for readable sanitizer reports.
+    clang-14 libclang-rt-14-dev llvm-14
     fonts-noto-cjk xvfb xauth x11-utils
     # The Win32 side: the Wine helper and the modem-pool doubles, and Wine to run them.
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 locales

@@ -1,5 +1,7 @@
 #include "net/HttpRequest.h"
 
+#include "net/CertificateChecks.h"
+
 #include "base/Gbk.h"
 #include "base/Number.h"
 #include "base/RegexHelper.h"
@@ -187,6 +189,11 @@ const char* failureText(CURLcode code, CURL* easy, const Transfer& t) {
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FAILED_INIT:
         return http_error::kSession;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+        // The handshake failed (with checks on: a refused certificate); the
+        // request itself never left.
+        return http_error::kSend;
     default:
         break;
     }
@@ -399,8 +406,9 @@ HttpReply httpRequest(const HttpRequestParams& p) {
         curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, p.proxyUser.c_str());
         curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, p.proxyPassword.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+    const long verify = certificateChecksOn() ? 1L : 0L;
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verify);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, p.noRedirect ? 0L : 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
 

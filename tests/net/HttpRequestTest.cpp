@@ -1,6 +1,9 @@
 #include "net/HttpRequest.h"
 
+#include "net/CertificateChecks.h"
+
 #include "base/Gbk.h"
+#include "base/Text.h"
 #include "base/UiThread.h"
 #include "support/RawHttpServer.h"
 #include "support/SelfSignedTls.h"
@@ -11,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 using namespace pb;
@@ -249,24 +253,86 @@ TEST(HttpProxy, EnvironmentProxyIsIgnored) {
     EXPECT_EQ(r.text, "direct");
 }
 
-TEST(HttpTls, SelfSignedCertificateIsAcceptedAndEmptyPathIsRoot) {
-    auto tls = pb::test::makeSelfSignedTls();
-    httplib::SSLServer server(tls.certificate.get(), tls.key.get());
+// A TLS server with a self-signed certificate on a loopback port.
+class SelfSignedServer {
+public:
+    SelfSignedServer()
+        : tls_(pb::test::makeSelfSignedTls()), server_(tls_.certificate.get(), tls_.key.get()) {
+        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            seenPath = req.path;
+            res.set_content("secure", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~SelfSignedServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
     std::string seenPath;
-    server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
-        seenPath = req.path;
-        res.set_content("secure", "text/plain");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    HttpReply r = httpRequest({.url = "https://127.0.0.1:" + std::to_string(port)});
-    server.stop();
-    thread.join();
+
+private:
+    pb::test::SelfSignedTls tls_;
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Restores the command line's and the environment's choice after a test.
+struct CertificateChoiceReset {
+    ~CertificateChoiceReset() {
+        setCertificateChecks(std::nullopt);
+        unsetenv("POOLBRIDGE_VERIFY_CERTIFICATES");
+    }
+};
+
+TEST(HttpTls, SelfSignedCertificateIsAcceptedAndEmptyPathIsRoot) {
+    SelfSignedServer server;
+    HttpReply r = httpRequest({.url = server.url()});
     EXPECT_EQ(r.text, "secure");
     EXPECT_EQ(r.statusOut, "200 OK");
-    EXPECT_EQ(seenPath, "/");
+    EXPECT_EQ(server.seenPath, "/");
+}
+
+TEST(HttpTls, WithChecksOnAnUntrustedCertificateIsRefusedBeforeTheRequestLeaves) {
+    CertificateChoiceReset reset;
+    SelfSignedServer server;
+    struct Case {
+        const char* environment; // nullptr: unset
+        std::optional<bool> commandLine;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, false}, // the shipped default
+        {"1", std::nullopt, true},
+        {"on", std::nullopt, true},
+        {"0", std::nullopt, false},
+        {"maybe", std::nullopt, false}, // unreadable: the default
+        {"1", false, false},            // the command line wins
+        {"0", true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.environment)
+            setenv("POOLBRIDGE_VERIFY_CERTIFICATES", c.environment, 1);
+        else
+            unsetenv("POOLBRIDGE_VERIFY_CERTIFICATES");
+        setCertificateChecks(c.commandLine);
+        server.seenPath.clear();
+        HttpReply r = httpRequest({.url = server.url() + "/login"});
+        SCOPED_TRACE(std::string(c.environment ? c.environment : "(unset)") + " / " +
+                     (c.commandLine ? (*c.commandLine ? "on" : "off") : "none"));
+        EXPECT_EQ(certificateChecksOn(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(r.statusOut, http_error::kSend);
+            EXPECT_EQ(r.text, "");
+            EXPECT_EQ(server.seenPath, "") << "the request must not reach the server";
+        } else {
+            EXPECT_EQ(r.text, "secure");
+        }
+    }
 }
 
 TEST(HttpUiThread, WindowEventsRunWhileAnExchangeWaits) {
