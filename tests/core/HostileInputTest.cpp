@@ -1,6 +1,7 @@
 // Replies come from the network: whatever arrives, the documents answer
 // false or absent and never crash or hang.
 #include "base/json/JsonDocument.h"
+#include "base/json/PlatformReply.h"
 #include "base/json/ScriptJson.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,31 @@ TEST(HostileInput, ModerateNestingStillParses) {
     std::string nested = std::string(200, '[') + std::string(200, ']');
     ScriptJson doc;
     EXPECT_TRUE(doc.parse(nested));
+}
+
+// The JSON reader stops at a NUL byte as at the end of the text; a reply with
+// one is refused by both documents alike, since one of them decides whether a
+// request is sent again.
+TEST(HostileInput, ANulByteAnywhereMakesNoReply) {
+    using namespace std::string_literals;
+    for (const std::string& text : {
+             "{\"status\":\"0\"}\0garbage"s,
+             "{}\0'"s,
+             "{}\0"s,
+             "{\"status\":\"0\"}\0\0"s,
+             "\0{\"status\":\"0\"}"s,
+             "{\"status\":\0\"0\"}"s,
+             "{'status':'0'}\0"s,
+         }) {
+        const std::string shown = testing::PrintToString(text);
+        JMap map;
+        EXPECT_FALSE(map.FromJSON(text)) << shown;
+        EXPECT_FALSE(PlatformReply::fromText(text).answered()) << shown;
+        ScriptJson doc;
+        EXPECT_FALSE(doc.parse(text)) << shown;
+    }
+    // An escaped NUL is a character of a string like any other.
+    JMap map;
+    ASSERT_TRUE(map.FromJSON(R"({"a":"x\u0000y"})"));
+    EXPECT_EQ(map.GetString("a"), std::string("x\0y", 3));
 }
