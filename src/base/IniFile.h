@@ -1,6 +1,6 @@
 // Windows private-profile files: "[section]" headers and "key=value" lines,
 // CR LF line ends, GBK bytes on disk. Reads never fail (a missing file or
-// key reads empty); a write keeps every other section and key as it was.
+// key reads empty); a write keeps every other line as the bytes it was.
 #pragma once
 
 #include <string>
