@@ -120,3 +120,14 @@ TEST(Gbk, RepairUtf8ReplacesEachMaximalBadPartAndKeepsTheRest) {
         EXPECT_TRUE(isValidUtf8(repairUtf8(c.in)));
     }
 }
+
+// Whatever the charset, the text comes out as UTF-8: code points beyond
+// U+10FFFF, which the converter writes in the old four- to six-byte forms,
+// are replaced as any ill-formed UTF-8 is.
+TEST(Gbk, CharsetsDecodeToValidUtf8) {
+    using namespace std::string_literals;
+    const std::string r = "\xEF\xBF\xBD";
+    std::string utf8;
+    ASSERT_TRUE(decodeCharset("\0\x11\0\0\x7F\xFF\xFF\xFF\0\0\0A\0\0\x5E\x7F"s, "UCS-4", utf8));
+    EXPECT_EQ(utf8, r + r + r + r + r + r + r + r + r + r + "A广") << testing::PrintToString(utf8);
+}

@@ -167,6 +167,20 @@ TEST(HttpCharset, MetaDeclarationWithinTheFirstKilobyteDecides) {
     }
 }
 
+// Code points beyond U+10FFFF in a page declared as UCS-4 come out of the
+// converter in the old five- and six-byte forms; the text is UTF-8 all the
+// same. (The text ends at a NUL byte, so only units without one get there:
+// the meta tag's own bytes read as such code points too.)
+TEST(HttpCharset, APageBeyondUnicodeStillDecodesToUtf8) {
+    const std::string body = "<meta charset=UCS-4>\x7F\xFF\xFF\xFF\x01\x10\x01\x01";
+    RawHttpServer server(answer(RawHttpServer::reply(body)));
+    HttpReply r = httpRequest({.url = server.url("/")});
+    EXPECT_TRUE(isValidUtf8(r.text)) << testing::PrintToString(r.text);
+    EXPECT_FALSE(r.text.empty());
+    EXPECT_EQ(replaceAll(r.text, "\xEF\xBF\xBD", ""), "") << testing::PrintToString(r.text);
+    EXPECT_EQ(r.bodyBytesOut, body);
+}
+
 TEST(HttpErrors, FailingStepsGiveTheirNumberedTextAndNoResult) {
     HttpReply bad = httpRequest({.url = "not a url"});
     EXPECT_EQ(bad.statusOut, http_error::kBadUrl);

@@ -85,6 +85,9 @@ bool decodeCharset(std::string_view bytes, const std::string& charset, std::stri
     if (!cd) return false;
     utf8Out = convert(static_cast<iconv_t>(cd.get()), bytes, "\xEF\xBF\xBD",
                       [](std::string_view) { return size_t{1}; });
+    // glibc writes code points beyond U+10FFFF (from UCS-4, say) in the old
+    // five- and six-byte forms, which are no UTF-8.
+    if (!isValidUtf8(utf8Out)) utf8Out = repairUtf8(utf8Out);
     return true;
 }
 
