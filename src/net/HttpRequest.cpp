@@ -309,13 +309,18 @@ std::string normaliseHeaderNames(const std::string& headerLines) {
 }
 
 std::string mergeCookies(const std::string& sent, const std::string& returned) {
-    auto prepare = [](const std::string& text) {
-        std::string t = trimSpaces(text);
-        if (endsWith(t, ";")) t += ' ';
-        return splitText(t, "; ");
-    };
     auto nameOf = [](const std::string& item) {
         return trimSpaces(std::string_view(item).substr(0, item.find('=')));
+    };
+    // No cookie value holds ';'. Empty items and ones without a name are no
+    // cookies: dropping them keeps a merge of a merge what the merge gave.
+    auto prepare = [&](const std::string& text) {
+        std::vector<std::string> items;
+        for (const std::string& part : splitText(text, ";")) {
+            std::string item = trimSpaces(part);
+            if (!nameOf(item).empty()) items.push_back(std::move(item));
+        }
+        return items;
     };
     std::vector<std::string> sentItems = prepare(sent);
     std::vector<std::string> items = prepare(returned);

@@ -88,7 +88,8 @@ void resumeHttpExchanges();
 std::string normaliseHeaderNames(const std::string& headerLines);
 
 // Cookies sent merged with cookies returned: returned ones win, sent ones
-// not returned are kept, "=deleted" ones drop out, exact repeats go.
+// not returned are kept, "=deleted" ones drop out, exact repeats go, and so
+// do empty items and ones without a name.
 std::string mergeCookies(const std::string& sent, const std::string& returned);
 
 // The body as text: an HTML page decoded by the charset its meta tag

@@ -117,6 +117,36 @@ TEST(HttpWire, MergeCookiesRules) {
         EXPECT_EQ(mergeCookies(c.sent, c.returned), c.merged) << c.sent;
 }
 
+// Cookie texts with empty or nameless items: the empty parts go, and merging
+// what a merge gave changes nothing, on either side.
+TEST(HttpWire, MergeCookiesOfDegenerateTextsIsStable) {
+    struct Case {
+        const char* cookies;
+        const char* merged;
+    } cases[] = {
+        {";;", ""},
+        {"; ;", ""},
+        {"=", ""},
+        {"a=1;;b=2", "a=1; b=2"},
+        {"", ""},
+        {"   ", ""},
+        {" ; a=1 ;  ; ", "a=1"},
+        {"=x; a=1", "a=1"},
+        {"a=1;b=2", "a=1; b=2"},
+        {";a=1;", "a=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.cookies)));
+        EXPECT_EQ(mergeCookies(c.cookies, ""), c.merged);
+        EXPECT_EQ(mergeCookies("", c.cookies), c.merged);
+        EXPECT_EQ(mergeCookies(c.cookies, c.cookies), c.merged);
+        const std::string once = mergeCookies(c.cookies, "");
+        EXPECT_EQ(mergeCookies(once, ""), once);
+        EXPECT_EQ(mergeCookies("", once), once);
+        EXPECT_EQ(mergeCookies(once, once), once);
+    }
+}
+
 TEST(HttpWire, StatusLocationAndRedirects) {
     RawHttpServer target(answer(RawHttpServer::reply("landed")));
     RawHttpServer redirecting(
