@@ -1,6 +1,7 @@
 #include "base/Number.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace pb {
 
@@ -16,7 +17,9 @@ std::string_view skipSpaces(std::string_view text) {
     return text;
 }
 
-// from_chars refuses a leading '+', which strtod accepts.
+// The end of the number read, or nullptr when the text does not start with
+// one. from_chars reads decimal only (no "0x"), but refuses a leading '+',
+// which a platform's text may carry.
 template <typename T> const char* readLeading(std::string_view text, T& out) {
     text = skipSpaces(text);
     bool negative = false;
@@ -28,9 +31,15 @@ template <typename T> const char* readLeading(std::string_view text, T& out) {
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end == text.data()) return nullptr;
-    // Out of range: strtod's answer is the largest value (or zero), signed.
-    if (ec == std::errc::result_out_of_range) value = T{};
-    out = negative ? -value : value;
+    // "inf" and "nan" are no amount of money.
+    if (ec == std::errc() && !std::isfinite(value)) return nullptr;
+    // Out of range: 0, unsigned (strtod would give the largest value, and a
+    // price that large shown to the merchant is worse than none; "-0.00" too).
+    if (ec == std::errc::result_out_of_range) {
+        out = T{};
+        return end;
+    }
+    out = negative && value != 0 ? -value : value; // "-0" is 0
     return end;
 }
 

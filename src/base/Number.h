@@ -14,14 +14,17 @@ std::string formatNumber(double value);
 // Prices and balances: exactly two decimals ("%.2f" in the C locale).
 std::string formatMoney(double value);
 
-// The decimal number at the start of the text, as strtod reads it (leading
-// white space and a sign allowed, the rest of the text ignored); 0 when the
-// text does not start with a number.
+// The decimal number at the start of the text (leading white space and a
+// sign allowed, the rest of the text ignored); 0 when the text does not start
+// with one. Prices come from the platform, so only a finite decimal number
+// is one: "inf", "nan" and hexadecimal ("0x10", which strtod reads as 16)
+// read as 0, and so does a number too large to hold (strtod: the largest).
 double parseLeadingNumber(std::string_view text);
 // The same, read as a single-precision value (fee rates, balances, versions).
 float parseLeadingFloat(std::string_view text);
 
-// A decimal number that fills the rest of the text after leading white space.
+// A decimal number that fills the rest of the text after leading white space,
+// read as above: a number too large to hold is 0.
 bool parseNumber(std::string_view text, double& out);
 
 // An optionally signed decimal integer that fills the whole text.

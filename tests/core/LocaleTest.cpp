@@ -65,3 +65,45 @@ TEST_F(CommaDecimal, TextsWithAPointReadAsTheirNumbers) {
     ASSERT_TRUE(doc.parse(R"({"half":0.5})"));
     EXPECT_DOUBLE_EQ(doc.getNumber("half"), 0.5);
 }
+
+namespace {
+// Prices and balances from the platform: only a finite decimal number is
+// one; a number too large to hold (1e39 for a float), "inf", "nan" and
+// hexadecimal read as 0 (never as the largest value, never as -0).
+void expectNumberReadings() {
+    struct Case {
+        const char* text;
+        double leading;
+        float leadingFloat;
+        bool whole; // parseNumber takes it
+    } cases[] = {
+        {"12.50", 12.5, 12.5f, true}, {" +0.35元", 0.35, 0.35f, false},
+        {"1,5", 1, 1, false},         {"1e400", 0, 0, true},
+        {"-1e400", 0, 0, true},       {"1e-400", 0, 0, true},
+        {"1e39", 1e39, 0, true},      {"0x10", 0, 0, false},
+        {"-0x1p4", 0, 0, false},      {"-0", 0, 0, true},
+        {"inf", 0, 0, false},         {"-Infinity", 0, 0, false},
+        {"nan", 0, 0, false},         {"nan(1)", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseLeadingNumber(c.text), c.leading);
+        EXPECT_EQ(formatMoney(parseLeadingNumber(c.text)), formatMoney(c.leading));
+        EXPECT_EQ(parseLeadingFloat(c.text), c.leadingFloat);
+        EXPECT_EQ(formatMoney(parseLeadingFloat(c.text)), formatMoney(c.leadingFloat));
+        double d = -1;
+        EXPECT_EQ(parseNumber(c.text, d), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(formatNumber(d), formatNumber(c.leading));
+        }
+    }
+}
+} // namespace
+
+TEST(Numbers, OnlyFiniteDecimalNumbersRead) {
+    expectNumberReadings();
+}
+
+TEST_F(CommaDecimal, OnlyFiniteDecimalNumbersRead) {
+    expectNumberReadings();
+}
