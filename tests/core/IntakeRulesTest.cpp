@@ -140,6 +140,41 @@ TEST(SocketSms, TheStreamIsFramedIntoMessages) {
     EXPECT_EQ(framed(framer, bytes), whole);
 }
 
+// Where a message starts depends on the bytes before it, never on where a
+// read ended: a report word cut by a read still starts its report, and a "+"
+// that follows text on its line starts nothing when it opens the next read.
+TEST(SocketSms, FramingDoesNotDependOnWhereReadsEnd) {
+    const std::string a = sms("COM5", "one");
+    const std::string b = sms("COM6", "two");
+    const std::string word = "+" + std::string(40, 'A') + "_STATE:";
+    const std::string report = word + encodeGbk("COM5┇ready") + "\r\n";
+    struct Case {
+        std::string stream;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"\r\n" + report + a + b, {report, a, b}},
+        {report + a, {report, a}},
+        {"junk\n" + word + "x" + a, {word + "x", a}},
+        {"junk" + word + "x" + a, {a}},
+        {"x+NEW_SMX:" + a, {a}},
+        {"x\r+NEW_SM+NEW_SMS:1" + a, {"+NEW_SMS:1", a}},
+        {a + "\r\n" + report + b, {a + "\r\n", report, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.stream));
+        SmsStreamFramer framer;
+        ASSERT_EQ(framed(framer, {c.stream}), c.messages);
+        for (size_t cut = 1; cut < c.stream.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            ASSERT_EQ(framed(framer, {c.stream.substr(0, cut), c.stream.substr(cut)}), c.messages);
+        }
+        std::vector<std::string> bytes;
+        for (char ch : c.stream)
+            bytes.emplace_back(1, ch);
+        EXPECT_EQ(framed(framer, bytes), c.messages);
+    }
+}
+
 TEST(SocketSms, AMessageShortOfItsPartsWaitsForTheRest) {
     const std::string a = sms("COM5", "验证码1234");
     SmsStreamFramer framer;

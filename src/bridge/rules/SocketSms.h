@@ -34,7 +34,17 @@ public:
     bool holding() const { return !held_.empty(); }
 
 private:
+    // Before the first mark: keeps what may still become a mark.
+    void keepPossibleMark();
+
+    // A message (from its mark on) once started_; before that, bytes that
+    // may be the beginning of a mark.
     std::string held_;
+    bool started_ = false;
+    // Whether the byte before held_ ends a line (or the stream has just
+    // begun): a report word counts only at the start of a line, and a read
+    // may end just before it.
+    bool atLineStart_ = true;
 };
 
 struct SocketSms {
