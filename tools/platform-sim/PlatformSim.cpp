@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 
 namespace pb::sim {
@@ -120,17 +121,21 @@ struct PlatformSim::Impl {
     bool stopping = false;
     std::map<std::string, Fault> faults;
     std::vector<RecordedRequest> requests;
+    std::mt19937 random{std::random_device{}()};
 
     // Takes one use of the action's fault, if any applies to this request.
     Fault takeFault(const std::string& action, const std::string& body) {
         std::lock_guard<std::mutex> guard(lock);
         auto it = faults.find(action);
+        if (it == faults.end()) it = faults.find("*");
         if (it == faults.end() || it->second.kind == FaultKind::None) return {};
         if (!it->second.mobile.empty() &&
             fieldValue(parseBody(body, true), "mobile") != it->second.mobile)
             return {};
         Fault f = it->second;
         if (it->second.remaining > 0 && --it->second.remaining == 0) faults.erase(it);
+        if (f.randomDelay && f.delayMs > 0)
+            f.delayMs = std::uniform_int_distribution<int>(0, f.delayMs)(random);
         return f;
     }
 
@@ -178,6 +183,12 @@ void PlatformSim::clearRequests() {
 }
 
 bool PlatformSim::start(int port) {
+    if (impl_->stopping) {
+        // Started again after a stop: a fresh server, the same faults.
+        auto fresh = std::make_unique<Impl>();
+        fresh->faults = impl_->faults;
+        impl_ = std::move(fresh);
+    }
     Impl& impl = *impl_;
     auto respond = [this](const httplib::Request& req, const std::string& body,
                           httplib::Response& res) {
@@ -258,7 +269,8 @@ bool PlatformSim::start(int port) {
             res.status = 400;
             res.set_content(
                 "usage: /_sim/fault?action=A&kind=delay|slowreply|notjson|refuse|drop|http500|none"
-                "[&count=N][&delay=MS][&status=S][&message=M]",
+                "[&count=N][&delay=MS][&random=1][&status=S][&message=M]; action=* for every "
+                "action",
                 "text/plain");
             return;
         }
@@ -267,6 +279,7 @@ bool PlatformSim::start(int port) {
         long long n = 0;
         if (parseInteger(req.get_param_value("count"), n)) fault.remaining = static_cast<int>(n);
         if (parseInteger(req.get_param_value("delay"), n)) fault.delayMs = static_cast<int>(n);
+        fault.randomDelay = req.get_param_value("random") == "1";
         if (req.has_param("status")) fault.status = req.get_param_value("status");
         if (req.has_param("message")) fault.message = req.get_param_value("message");
         if (req.has_param("mobile")) fault.mobile = req.get_param_value("mobile");

@@ -33,6 +33,7 @@ struct Fault {
     FaultKind kind = FaultKind::None;
     int delayMs = 0;          // Delay: wait, then answer normally; SlowReply: answer
                               // from the state as it is now, deliver it after the wait
+    bool randomDelay = false; // Delay, SlowReply: wait a random time up to delayMs
     std::string status = "1"; // Refuse
     std::string message = "服务器繁忙";
     int remaining = -1; // how many requests it applies to; -1 for ever
@@ -47,13 +48,16 @@ public:
     PlatformSim(const PlatformSim&) = delete;
     PlatformSim& operator=(const PlatformSim&) = delete;
 
-    // Binds 127.0.0.1:port (0 for any free port) and serves on a thread.
+    // Binds 127.0.0.1:port (0 for any free port) and serves on a thread. After
+    // stop() it may start again (the platform back after an outage), with its
+    // state and faults as they were.
     bool start(int port = 0);
     void stop();
     int port() const { return port_; }
     std::string baseUrl() const;
 
     SimState& state() { return state_; }
+    // `action` "*" applies to every action that has no fault of its own.
     void setFault(const std::string& action, Fault fault);
     void clearFaults();
     std::vector<RecordedRequest> requests() const;
