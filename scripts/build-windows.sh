@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# build-windows.sh [--test]
+# build-windows.sh [--test | --libraries-only]
 # PoolBridge for 64-bit Windows, cross-built on Debian 12: installs what it
 # needs, builds Qt, curl, PCRE2 and GoogleTest from Debian's sources once into
 # a cache outside the clone ($POOLBRIDGE_WINDOWS_CACHE, else
@@ -8,14 +8,18 @@
 # packs dist/PoolBridge-<version>-win64.zip and dist/PoolBridge-<version>-setup.exe.
 # With --test it then runs the Windows tests under Wine (a throw-away prefix
 # and a display); they talk to the Linux build's platform simulator, which is
-# built in build/ when it is not there yet.
+# built in build/ when it is not there yet. With --libraries-only it stops once
+# the third-party libraries are in the cache (scripts/test.sh builds them
+# beside the Linux build and tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_tests=no
+libraries_only=no
 for argument in "$@"; do
     case "$argument" in
     --test) run_tests=yes ;;
-    *) echo "usage: scripts/build-windows.sh [--test]" >&2; exit 2 ;;
+    --libraries-only) libraries_only=yes ;;
+    *) echo "usage: scripts/build-windows.sh [--test | --libraries-only]" >&2; exit 2 ;;
     esac
 done
 
@@ -35,6 +39,7 @@ started=$SECONDS
 cache="${POOLBRIDGE_WINDOWS_CACHE:-$HOME/.cache/poolbridge-windows}"
 prefixes=$(scripts/windows/third-party.sh "$cache" | cut -d= -f2- | paste -sd';')
 echo "build-windows: third-party libraries ready after $((SECONDS - started)) s"
+[ "$libraries_only" = no ] || exit 0
 
 sim_option=()
 if [ "$run_tests" = yes ]; then

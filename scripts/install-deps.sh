@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpcre2-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev
     # The fuzz targets (libFuzzer) and the ThreadSanitizer run use Debian's
     # clang; llvm-14 brings the symbolizer for readable sanitizer reports.
