@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -121,24 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(ini.read(s, k) == valuesBefore[i++], "another key keeps its value",
               "[" + s + "] " + k);
     // Nothing else of the file changes: its lines are those before, byte for
-    // byte and in order, with the written key's line added or changed.
+    // byte and in order, with the written key's line changed, or that line
+    // (and its section, at the end) added.
     const std::vector<std::string> linesBefore = linesOf(before);
     const std::vector<std::string> linesAfter = linesOf(scratch.read());
-    size_t at = 0;
-    bool replaced = false;
-    for (const std::string& line : linesBefore) {
-        size_t found = at;
-        while (found < linesAfter.size() && linesAfter[found] != line)
-            ++found;
-        if (found < linesAfter.size()) {
-            at = found + 1;
-            continue;
-        }
+    const size_t n = linesBefore.size();
+    const size_t m = linesAfter.size();
+    size_t same = 0;
+    while (same < n && same < m && linesBefore[same] == linesAfter[same])
+        ++same;
+    auto restEqual = [&](size_t inBefore, size_t inAfter) {
+        return std::equal(linesBefore.begin() + static_cast<long>(inBefore), linesBefore.end(),
+                          linesAfter.begin() + static_cast<long>(inAfter), linesAfter.end());
+    };
+    auto ofTheKey = [&](const std::string& line) {
         const size_t eq = line.find('=');
-        const bool ofTheKey = eq != std::string::npos &&
-                              toLowerAscii(trimIni(line.substr(0, eq))) == toLowerAscii(key);
-        check(ofTheKey && !replaced, "every other line keeps its bytes", line);
-        replaced = true;
-    }
+        return eq != std::string::npos &&
+               toLowerAscii(trimIni(line.substr(0, eq))) == toLowerAscii(key);
+    };
+    const bool kept = (m == n && same == n) ||
+                      (m == n && ofTheKey(linesBefore[same]) && restEqual(same + 1, same + 1)) ||
+                      (m == n + 1 && restEqual(same, same + 1)) || (m == n + 2 && same == n);
+    check(kept, "every other line keeps its bytes",
+          same < n ? std::string_view(linesBefore[same]) : std::string_view());
     return 0;
 }
