@@ -48,8 +48,8 @@ void RecordWatch::runPoll(std::shared_ptr<Waiter> run) {
     // This run's poll only: after a stop, a new start has a poll of its own.
     while (!run->cancelled()) {
         // Most polls find every file as it was and ask for no look; a port
-        // whose look is still under way (an upload waiting for the platform)
-        // is asked once more, not twice, so nothing piles up.
+        // whose look is still under way is asked once more, not twice, so
+        // nothing piles up.
         const RecordPlace where = place();
         if (where.kind != 0) intake_.pollRecordFiles(where, onlinePorts_());
         run->pause(kPollPause);

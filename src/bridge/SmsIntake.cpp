@@ -16,7 +16,15 @@ constexpr auto kRetryPause = 1000ms;
 } // namespace
 
 SmsIntake::SmsIntake(SmsIntakeLinks links)
-    : links_(std::move(links)), positions_(links_.positions) {}
+    : links_(std::move(links)), positions_(links_.positions),
+      uploads_({.pool = links_.pool,
+                .upload =
+                    [this](int port, const std::string& number, const std::string& sms) {
+                        return upload("COM" + std::to_string(port), number, sms, 1);
+                    },
+                .moveMark = [this](const std::string& directory, int port,
+                                   const RecordMark& mark) { setMark(directory, port, mark); },
+                .lookOwed = [this](int port) { lookOwed(port); }}) {}
 
 std::string SmsIntake::recordFilePath(const RecordPlace& place, int port) {
     std::string path = place.localDirectory;
@@ -73,6 +81,18 @@ void SmsIntake::lookAgain(int port) {
     ports_[port].again = true;
 }
 
+void SmsIntake::lookOwed(int port) {
+    RecordPlace place;
+    std::string number;
+    {
+        std::lock_guard<std::mutex> guard(portsLock_);
+        const PortTask& task = ports_[port];
+        place = task.place;
+        number = task.number;
+    }
+    requestRecordTask(place, port, number);
+}
+
 void SmsIntake::runRecordTask(int port) {
     for (;;) {
         RecordPlace place;
@@ -84,17 +104,19 @@ void SmsIntake::runRecordTask(int port) {
             place = task.place;
             number = task.number;
         }
-        const bool finished = lookAtRecordFile(port, place, number);
+        lookAtRecordFile(port, place, number);
         std::lock_guard<std::mutex> guard(portsLock_);
         PortTask& task = ports_[port];
-        if (!finished || !task.again) {
+        if (!task.again) {
             task.running = false;
             return;
         }
     }
 }
 
-bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::string& number) {
+void SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::string& number) {
+    const RecordUploads::From from = uploads_.lookFrom(place.directory, port);
+    if (from.wait) return;
     const std::string path = recordFilePath(place, port);
     const std::int64_t now = links_.waiter->nowMs();
     bool firstLook = false;
@@ -107,9 +129,10 @@ bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::
         takeUnfinished = size && task.holding && task.heldSize == *size &&
                          now - task.heldSinceMs >= kUnfinishedLineQuiet.count();
     }
-    const auto look = pb::lookAtRecordFile(path, positions_.mark(place.directory, port), number,
-                                           firstLook, takeUnfinished);
-    if (!look) return true; // the size stays unseen: the next poll looks again
+    const auto look =
+        pb::lookAtRecordFile(path, from.taken ? from.taken : positions_.mark(place.directory, port),
+                             number, firstLook, takeUnfinished);
+    if (!look) return; // the size stays unseen: the next poll looks again
     {
         std::lock_guard<std::mutex> guard(portsLock_);
         PortTask& task = ports_[port];
@@ -123,21 +146,11 @@ bool SmsIntake::lookAtRecordFile(int port, const RecordPlace& place, const std::
         task.holding = look->holding;
     }
     logSkipped(*look, port, number);
-    setMark(place.directory, port, look->markBefore);
-    const std::string portName = "COM" + std::to_string(port);
-    for (const RecordLook::Line& line : look->lines) {
-        // An empty line, or one with too few fields, is passed over.
-        if (const auto sms = smsTextOf(line.text, minimumFields(place.kind))) {
-            // Not on the platform yet: the mark stays before this line.
-            if (!upload(portName, number, *sms)) return false;
-        }
-        setMark(place.directory, port, line.markAfter);
-    }
-    // Lines written while this look uploaded get a look of their own at once:
+    uploads_.take(place.directory, port, number, *look, minimumFields(place.kind));
+    // Lines written while this look read get a look of their own at once:
     // the change that announced them may have come before this look began.
     const auto sizeNow = fileSize(path);
     if (sizeNow && *sizeNow != look->size) lookAgain(port);
-    return true;
 }
 
 void SmsIntake::logSkipped(const RecordLook& look, int port, const std::string& number) {

@@ -1,12 +1,14 @@
 // Every SMS the modem-pool program receives goes to the platform: from the
 // record files of 叮叮摩卡, 酷卡 and 洗刷刷, a task per port that takes the
-// lines added to its file; from 新酷卡's socket, a queue uploaded in arrival
-// order. An upload that gets no usable reply is sent again every second; one
-// port's file is only ever read by one task at a time, so a line is never
-// sent twice, whoever asked for the look (the once-a-second poll or the
-// file watcher).
+// lines added to its file and hands them to the port's uploads
+// (RecordUploads); from 新酷卡's socket, a queue uploaded in arrival order.
+// An upload that gets no usable reply is sent again every second; one port's
+// file is only ever read by one task at a time, each look starting after the
+// lines taken before, so a line is never sent twice, whoever asked for the
+// look (the once-a-second poll or the file watcher).
 #pragma once
 
+#include "bridge/RecordUploads.h"
 #include "bridge/rules/SocketSms.h"
 #include "bridge/rules/UploadOutcome.h"
 #include "net/ApiEnvelope.h"
@@ -102,8 +104,10 @@ private:
     void runRecordTask(int port);
     // Another look at the port's file once the running one ends.
     void lookAgain(int port);
-    // One look at the port's file; false when the program ends meanwhile.
-    bool lookAtRecordFile(int port, const RecordPlace& place, const std::string& number);
+    // A look that waited for the port's uploads to end.
+    void lookOwed(int port);
+    // One look at the port's file.
+    void lookAtRecordFile(int port, const RecordPlace& place, const std::string& number);
     void logSkipped(const RecordLook& look, int port, const std::string& number);
     void runSocketQueue();
     // Moves a port's mark; a positions file that cannot be written is logged
@@ -116,6 +120,7 @@ private:
 
     std::mutex portsLock_;
     std::map<int, PortTask> ports_;
+    RecordUploads uploads_;
 
     std::mutex queueLock_;
     std::deque<SocketSms> socketQueue_;

@@ -1,8 +1,10 @@
 // The SMS intake's rules: which record lines a look takes, the SMS text of a
-// line, the socket's framing and messages, and what a reply means.
+// line, how far the mark moves while lines go up, the socket's framing and
+// messages, and what a reply means.
 #include "bridge/IntakePositions.h"
 #include "bridge/rules/RecordLines.h"
 #include "bridge/rules/SocketSms.h"
+#include "bridge/rules/UploadLedger.h"
 #include "bridge/rules/UploadOutcome.h"
 
 #include "base/Gbk.h"
@@ -53,6 +55,52 @@ TEST(RecordLines, LinesEndAtALineFeedWithOrWithoutACarriageReturn) {
     const LineSplit split = splitCompleteLines(wide, TextEncoding::Utf16Le);
     ASSERT_EQ(split.lines.size(), 2u);
     EXPECT_EQ(decodeAs(wide.substr(split.lines[1].begin, 2), TextEncoding::Utf16Le), "上");
+}
+
+TEST(UploadLedger, TheMarkMovesOverTheDonePrefixOnly) {
+    // Lines taken at offsets 10, 20, 30, 40; each step settles one (by the
+    // order it was taken in) and expects where the durable mark moves.
+    struct Step {
+        int settle;
+        std::optional<std::int64_t> moved;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::size_t left;
+    } cases[] = {
+        {"in order", {{0, 10}, {1, 20}, {2, 30}, {3, 40}}, 0},
+        {"a later line first waits for the one before",
+         {{1, std::nullopt}, {2, std::nullopt}, {0, 30}, {3, 40}},
+         0},
+        {"the last first, then the gap closes at once",
+         {{3, std::nullopt}, {1, std::nullopt}, {0, 20}, {2, 40}},
+         0},
+        {"a line never answered holds the mark before it",
+         {{1, std::nullopt}, {2, std::nullopt}, {3, std::nullopt}},
+         4},
+        {"settled twice moves nothing more", {{0, 10}, {0, std::nullopt}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UploadLedger ledger;
+        std::vector<UploadLedger::Ticket> tickets;
+        for (std::int64_t offset : {10, 20, 30, 40})
+            tickets.push_back(ledger.take(RecordMark{.offset = offset}));
+        for (const Step& step : c.steps) {
+            const auto moved = ledger.settle(tickets[static_cast<size_t>(step.settle)]);
+            EXPECT_EQ(moved ? std::optional<std::int64_t>(moved->offset) : std::nullopt, step.moved)
+                << "settling line " << step.settle;
+        }
+        EXPECT_EQ(ledger.size(), c.left);
+    }
+    // Cleared (the lines are read again): what was on its way moves nothing.
+    UploadLedger ledger;
+    const auto first = ledger.take(RecordMark{.offset = 10});
+    ledger.clear();
+    const auto next = ledger.take(RecordMark{.offset = 10});
+    EXPECT_EQ(ledger.settle(first), std::nullopt);
+    ASSERT_TRUE(ledger.settle(next));
 }
 
 TEST(TextEncoding, DecidedFromCompleteLinesWithoutTakingGbkForUtf8) {

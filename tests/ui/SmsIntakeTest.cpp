@@ -82,11 +82,14 @@ protected:
     // when the program ends may go twice: the platform took it, the client
     // never heard.)
     bool caughtUp() {
-        return waitUntil([&] {
-            const auto mark = IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
-                                  .mark("C:\\Modem\\", 1);
-            return mark && mark->offset == QFileInfo(QString::fromStdString(recordFile())).size();
-        });
+        return waitUntil(
+            [&] { return markOffset() == QFileInfo(QString::fromStdString(recordFile())).size(); });
+    }
+    // Where port 1's mark stands on the disk; -1 without one.
+    std::int64_t markOffset() const {
+        const auto mark = IntakePositions(configDir.filePath("SmsPositions.json").toStdString())
+                              .mark("C:\\Modem\\", 1);
+        return mark ? mark->offset : -1;
     }
     // The client ends; SMS arrive while it is closed; it starts again,
     // with `numberNow` on port 1.
@@ -267,6 +270,52 @@ TEST_F(RecordIntakePollOnly, APortWaitingForThePlatformDoesNotHoldUpTheOthers) {
     sim.clearFaults();
     ASSERT_TRUE(receivedCount(2));
     EXPECT_EQ(sim.state().receivedSms()[1].mobile, kNumber);
+}
+
+TEST_F(RecordIntake, AnSmsGoesUpWhileTheOneBeforeItOnThePortWaitsForItsReply) {
+    startService();
+    append(lines(1, 1));
+    ASSERT_TRUE(receivedCount(1));
+    // The platform takes the next SMS at once and answers it seconds later.
+    sim.setFault(
+        "uploadMessage",
+        Fault{.kind = FaultKind::SlowReply, .delayMs = 3000, .remaining = 1, .mobile = kNumber});
+    append(lines(2, 2));
+    ASSERT_TRUE(receivedCount(2));
+    append(lines(3, 3));
+    ASSERT_TRUE(logShows(" COM1 " + kNumber + " 验证码3，请勿泄露"));
+    // The reply to the one before is still on its way.
+    EXPECT_FALSE(logShows(" COM1 " + kNumber + " 验证码2，请勿泄露", 0));
+    ASSERT_TRUE(logShows(" COM1 " + kNumber + " 验证码2，请勿泄露"));
+    ASSERT_TRUE(caughtUp());
+    turnFor(3'000);
+    EXPECT_EQ(received(), codes(1, 3));
+}
+
+TEST_F(RecordIntake, TheMarkStaysBeforeALineNotYetAnsweredThoughLaterLinesWere) {
+    startService();
+    append(lines(1, 1));
+    ASSERT_TRUE(receivedCount(1));
+    ASSERT_TRUE(caughtUp());
+    const std::int64_t answered = markOffset();
+    // No usable reply to the next SMS: it is sent again after a second on the
+    // service's clock, which stands still meanwhile (the file watcher starts
+    // the looks).
+    sim.setFault("uploadMessage",
+                 Fault{.kind = FaultKind::NotJson, .remaining = 1, .mobile = kNumber});
+    append(lines(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return sim.requestsFor("uploadMessage").size() == 2; }));
+    append(lines(3, 3));
+    ASSERT_TRUE(logShows(" COM1 " + kNumber + " 验证码3，请勿泄露"));
+    EXPECT_EQ(received(), (std::vector<std::string>{codes(1, 1)[0], codes(3, 3)[0]}));
+    waitUntil([] { return false; }, 300); // time for a mark that would move
+    EXPECT_EQ(markOffset(), answered);
+    // Sent again and answered: the mark moves over both.
+    ASSERT_TRUE(receivedCount(3));
+    ASSERT_TRUE(caughtUp());
+    turnFor(3'000);
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{codes(1, 1)[0], codes(3, 3)[0], codes(2, 2)[0]}));
 }
 
 TEST_F(RecordIntake, AHalfWrittenLineGoesUpWholeOnce) {
