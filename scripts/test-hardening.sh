@@ -44,10 +44,10 @@ asan_suite() {
     configure build-asan -DPOOLBRIDGE_SANITIZE=ON \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" || return 1
     nice -n 5 cmake --build build-asan --target "${test_targets[@]}" -j "$(nproc)" || return 1
-    # The Wine-labelled tests are left out: they exercise the Win32 helper and
-    # the doubles (mingw-built, never instrumented) and spend minutes in
-    # wineboot and Wine's start-up; their Linux side is the pipe client that
-    # the ui tests' in-process host covers already. scripts/test.sh runs them.
+    # The Wine-labelled tests are left out: what they add over the ui tests is
+    # the Win32 helper and the doubles, mingw-built and never instrumented,
+    # and they need Xvfb, a Wine prefix and minutes of wineboot, which this
+    # run's budget has not. scripts/test.sh runs them.
     # (Their executables are not built here: ctest lists them as *_NOT_BUILT.)
     ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
