@@ -3,6 +3,16 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <memory>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PB_THREAD_SANITIZER 1
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+#endif
+
 namespace pb {
 
 bool onUiThread() {
@@ -37,6 +47,16 @@ ReturnAddress::State::~State() {
 bool ReturnAddress::post(std::function<void()> fn) const {
     std::lock_guard<std::mutex> guard(state_->lock);
     if (!state_->target) return false;
+#ifdef PB_THREAD_SANITIZER
+    // Qt queues the call under a futex-based mutex that ThreadSanitizer cannot
+    // see: what the poster did before posting happens before the call runs.
+    auto handOver = std::make_shared<char>();
+    fn = [fn = std::move(fn), handOver] {
+        __tsan_acquire(handOver.get());
+        fn();
+    };
+    __tsan_release(handOver.get());
+#endif
     return QMetaObject::invokeMethod(state_->target, std::move(fn), Qt::QueuedConnection);
 }
 
