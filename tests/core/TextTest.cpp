@@ -64,6 +64,22 @@ TEST(Gbk, ChineseRoundTripsThroughGbkBytes) {
     EXPECT_EQ(decodeGbk(bytes), text);
 }
 
+// Windows programs write the euro sign as code page 936's byte 80, which
+// GB18030 leaves unused; it reads back as the euro sign, as written, while 80
+// as a second byte stays part of its pair.
+TEST(Gbk, TheEuroSignIsByte80BothWays) {
+    EXPECT_EQ(encodeGbk("\xE2\x82\xAC"), "\x80");
+    EXPECT_EQ(decodeGbk("a\x80"
+                        "b"),
+              "a\xE2\x82\xAC"
+              "b");
+    EXPECT_EQ(decodeGbk(encodeGbk("价格\xE2\x82\xAC"
+                                  "5")),
+              "价格\xE2\x82\xAC"
+              "5");
+    EXPECT_EQ(decodeGbk("\x81\x80"), "亐"); // a pair whose second byte is 80
+}
+
 TEST(Gbk, DecodingLosesNoValidSequenceAndSurvivesGarbage) {
     // A four-byte GB18030 sequence (U+20AC's neighbour range) decodes too.
     EXPECT_EQ(decodeGbk("\x81\x30\x81\x30"), "\xC2\x80");

@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = decodeGbk(bytes);
     check(isValidUtf8(text), "GBK bytes decode to valid UTF-8");
     const std::string back = encodeGbk(text);
-    // Bytes that were valid GBK (nothing replaced either way) come back as they were.
-    if (count(text, kReplacement) == 0 && count(back, "?") == count(bytes, "?"))
+    // Bytes that were valid GBK (nothing replaced either way) come back as they
+    // were. Not the euro sign: GB18030 reads it from A2 E3 as well as from GBK's
+    // 80, and it is written back as 80, the byte the modem-pool programs use.
+    if (count(text, kReplacement) == 0 && count(back, "?") == count(bytes, "?") &&
+        count(text, "\u20AC") == 0)
         check(back == bytes, "valid GBK survives decoding and encoding", text);
 
     // UTF-8 that GBK holds survives encoding and decoding.

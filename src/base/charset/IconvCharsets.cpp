@@ -26,9 +26,9 @@ IconvHandle openIconv(const char* to, const char* from) {
 }
 
 // Converts with `cd`; on an invalid or unconvertible input sequence emits
-// `replacement` and skips `skip(input)` bytes.
-template <typename Skip>
-std::string convert(iconv_t cd, std::string_view input, std::string_view replacement, Skip skip) {
+// `replacementFor(rest)` and skips `skip(rest)` bytes.
+template <typename Replacement, typename Skip>
+std::string convert(iconv_t cd, std::string_view input, Replacement replacementFor, Skip skip) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.reserve(input.size() * 3 / 2 + 8);
@@ -43,7 +43,7 @@ std::string convert(iconv_t cd, std::string_view input, std::string_view replace
         if (rc != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (a sequence cut off at the end): replace and resync.
-        out.append(replacement);
+        out.append(replacementFor(std::string_view(in, inLeft)));
         size_t n = std::min(inLeft, skip(std::string_view(in, inLeft)));
         in += n;
         inLeft -= n;
@@ -55,6 +55,9 @@ std::string convert(iconv_t cd, std::string_view input, std::string_view replace
     out.append(buffer.data(), buffer.size() - outLeft);
     return out;
 }
+
+constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
 
 size_t utf8SequenceLength(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[0]);
@@ -70,21 +73,30 @@ size_t utf8SequenceLength(std::string_view s) {
 std::string decodeGbk(std::string_view gbkBytes) {
     thread_local IconvHandle cd = openIconv("UTF-8", "GB18030");
     if (!cd) return std::string(gbkBytes);
-    return convert(static_cast<iconv_t>(cd.get()), gbkBytes, "\xEF\xBF\xBD",
-                   [](std::string_view) { return size_t{1}; });
+    // GBK as Windows writes it (code page 936) has the euro sign at 80, a byte
+    // GB18030 leaves unused; encodeGbk writes it there too.
+    return convert(
+        static_cast<iconv_t>(cd.get()), gbkBytes,
+        [](std::string_view rest) {
+            return static_cast<unsigned char>(rest[0]) == 0x80 ? kEuroSign : kReplacementChar;
+        },
+        [](std::string_view) { return size_t{1}; });
 }
 
 std::string encodeGbk(std::string_view utf8) {
     thread_local IconvHandle cd = openIconv("GBK", "UTF-8");
     if (!cd) return std::string(utf8);
-    return convert(static_cast<iconv_t>(cd.get()), utf8, "?", utf8SequenceLength);
+    return convert(
+        static_cast<iconv_t>(cd.get()), utf8,
+        [](std::string_view) { return std::string_view("?"); }, utf8SequenceLength);
 }
 
 bool decodeCharset(std::string_view bytes, const std::string& charset, std::string& utf8Out) {
     IconvHandle cd = openIconv("UTF-8", charset.c_str());
     if (!cd) return false;
-    utf8Out = convert(static_cast<iconv_t>(cd.get()), bytes, "\xEF\xBF\xBD",
-                      [](std::string_view) { return size_t{1}; });
+    utf8Out = convert(
+        static_cast<iconv_t>(cd.get()), bytes, [](std::string_view) { return kReplacementChar; },
+        [](std::string_view) { return size_t{1}; });
     // glibc writes code points beyond U+10FFFF (from UCS-4, say) in the old
     // five- and six-byte forms, which are no UTF-8.
     if (!isValidUtf8(utf8Out)) utf8Out = repairUtf8(utf8Out);

@@ -257,7 +257,12 @@ std::string decodeGbk(std::string_view gbkBytes) {
         // on after its first byte.
         do {
             size_t n = gb18030SequenceLength(gbkBytes.substr(i));
-            if (n == 0 || !decodeGbkSequence(gbkBytes.substr(i, n), out)) {
+            if (n == 0 && static_cast<unsigned char>(gbkBytes[i]) == 0x80) {
+                // Code page 936's euro sign, which GB18030 leaves unused and
+                // encodeGbk writes.
+                out += "\xE2\x82\xAC";
+                n = 1;
+            } else if (n == 0 || !decodeGbkSequence(gbkBytes.substr(i, n), out)) {
                 out += kReplacement;
                 n = 1;
             }
