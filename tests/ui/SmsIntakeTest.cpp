@@ -214,7 +214,13 @@ TEST_F(RecordIntake, NothingIsLostWhileThePlatformIsAwayAndNothingIsSentTwice) {
     sim.clearFaults();
     ASSERT_TRUE(receivedCount(9));
     turnFor(3'000);
-    EXPECT_EQ(received(), codes(1, 9));
+    // Every SMS once. The backlog's order is not promised: lanes that waited
+    // through the outage may reach the platform in either order once it is back.
+    std::vector<std::string> got = received();
+    std::vector<std::string> want = codes(1, 9);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(RecordIntake, ARestartResumesWhereTheLastRunStoppedForTheSameSim) {
