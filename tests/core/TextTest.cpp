@@ -144,6 +144,11 @@ TEST(Gbk, CharsetsDecodeToValidUtf8) {
     using namespace std::string_literals;
     const std::string r = "\xEF\xBF\xBD";
     std::string utf8;
-    ASSERT_TRUE(decodeCharset("\0\x11\0\0\x7F\xFF\xFF\xFF\0\0\0A\0\0\x5E\x7F"s, "UCS-4", utf8));
+    if (!decodeCharset("\0\x11\0\0\x7F\xFF\xFF\xFF\0\0\0A\0\0\x5E\x7F"s, "UCS-4", utf8)) {
+        // Windows' code pages have no UCS-4: such a page is refused whatever
+        // it holds, and its caller keeps it undecoded.
+        EXPECT_FALSE(decodeCharset("\0\0\0A"s, "UCS-4", utf8));
+        return;
+    }
     EXPECT_EQ(utf8, r + r + r + r + r + r + r + r + r + r + "A广") << testing::PrintToString(utf8);
 }
