@@ -11,6 +11,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 
+#include "BenchFiles.h"
 #include "DemoLogin.h"
 #include "EventLoopWait.h"
 #include "app/Deployment.h"
@@ -48,25 +49,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 std::string number(int port) {
-    return "138" + std::to_string(10000000 + port);
+    return pb::bench::numberOfPort(port);
 }
 
 void append(const QTemporaryDir& folder, int port, const std::string& text) {
-    QFile file(folder.filePath(
-        QString::fromStdString("总保存记录/短信接收记录-COM" + std::to_string(port) + ".txt")));
-    file.open(QIODevice::Append);
-    file.write(QByteArray::fromStdString(pb::encodeGbk(
-        "10086,2019-03-08 12:00:00,COM" + std::to_string(port) + "," + text + "\r\n")));
+    pb::bench::appendRecordLine(folder.path(), port, "10086", text);
 }
 
-// The resident memory of this process, in kB (Linux).
-long residentKb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
-}
+using pb::bench::residentKb;
 
 struct Setup {
     bool watcher = true;

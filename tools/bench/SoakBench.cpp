@@ -11,6 +11,7 @@
 #include "FakeModemPool.h"
 #include "PlatformSim.h"
 
+#include "BenchFiles.h"
 #include "DemoLogin.h"
 #include "EventLoopWait.h"
 #include "app/Deployment.h"
@@ -44,27 +45,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-std::string number(int port) {
-    return "138" + std::to_string(10000000 + port);
-}
-
-std::string recordFile(const QString& folder, int port) {
-    return (folder + "/总保存记录/短信接收记录-COM" + QString::number(port) + ".txt").toStdString();
-}
+using pb::bench::numberOfPort;
 
 void append(const QString& folder, int port, const std::string& text) {
-    QFile file(QString::fromStdString(recordFile(folder, port)));
-    if (!file.open(QIODevice::Append)) return;
-    file.write(QByteArray::fromStdString(pb::encodeGbk(
-        "10690,2019-03-08 12:00:00,COM" + std::to_string(port) + "," + text + "\r\n")));
-}
-
-long residentKb(qint64 pid) {
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
+    pb::bench::appendRecordLine(folder, port, "10690", text);
 }
 
 // --client SERVER FOLDER PORTS: the client on the program's ports, service
@@ -78,7 +62,7 @@ int runClient(int argc, char** argv) {
     auto pool = std::make_shared<pb::sim::FakeModemPool>();
     std::vector<std::pair<std::string, std::string>> rows;
     for (int p = 1; p <= ports; ++p)
-        rows.emplace_back("COM" + std::to_string(p), number(p));
+        rows.emplace_back("COM" + std::to_string(p), numberOfPort(p));
     pool->run(pb::kCoolCard, rows, argv[3]);
     pb::ui::ShellOptions options;
     options.exitHandler = [](int) {};
@@ -182,7 +166,7 @@ int runSoak(const Options& o, int argc, char** argv) {
         }
         if (now >= nextSample) {
             memory.emplace_back(std::chrono::duration<double>(now - start).count(),
-                                residentKb(pid));
+                                pb::bench::residentKb(QString::number(pid)));
             nextSample += std::chrono::seconds(10);
         }
         const int port = 1 + static_cast<int>(random() % o.ports);
@@ -194,7 +178,7 @@ int runSoak(const Options& o, int argc, char** argv) {
         until([&] { return sim.state().receivedSmsCount() >= firstLooks + sent; }, 180);
     std::this_thread::sleep_for(std::chrono::seconds(5)); // anything doubled arrives too
     memory.emplace_back(std::chrono::duration<double>(SteadyClock::now() - start).count(),
-                        residentKb(pid));
+                        pb::bench::residentKb(QString::number(pid)));
     const int onlineAtEnd = online();
 
     // Each SMS by its sequence number: how often it arrived, and when first.
